@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the format check, the debug build with warnings as
+# errors, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Window tests run inside a private X session that this script starts and stops.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+jobs=$(nproc)
+export CTEST_PARALLEL_LEVEL=$jobs
+
+echo "== format check"
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target format-check
+
+echo "== debug build and tests"
+cmake --build --preset dev -j "$jobs"
+scripts/x-session.sh run -- ctest --preset dev -j "$jobs"
+
+echo "== sanitizer build and tests"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+scripts/x-session.sh run -- ctest --preset asan -j "$jobs"
