@@ -26,6 +26,8 @@ public:
     // Reads the engine's registers and the "EOkr" setting (through the host) at each event.
     LogBuilder(MemoLog& memo, const TCalcEngine& engine, const EngineHost& host);
 
+    // Processes one event of the engine ("5", "Op1", "=", "ln1", ...), of the paste (".") or of the
+    // view ("Обновить"). Never fails; an unknown name only rewrites the line in progress.
     void AddLogEntry(const std::string& event);
     void setObserver(LogViewObserver* observer) { m_observer = observer; }
 
@@ -38,6 +40,16 @@ public:
     static constexpr const char* kArrow = " =>";
 
 private:
+    // The number forms, read from the engine at the moment of the event.
+    std::string signedX() const;
+    std::string signedXWithE() const;
+    std::string bracketedXWithE() const; // (-5) or (-5E) when negative
+    std::string signedY() const;
+    std::string signedM() const;
+    std::string pendingPiece() const; // " + " for PendingOp "+"
+    // Finishes the line in progress with the arrow; head and tail go on into the new line.
+    void finishWithArrow();
+
     MemoLog& m_memo;
     const TCalcEngine& m_engine;
     const EngineHost& m_host;

@@ -17,9 +17,9 @@ public:
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     const std::string& lastLine() const { return m_lines.back(); }
 
-    void putLast(const std::string& text); // replace the content of the last line
-    void appendEmpty();                    // a new empty last line
-    void deleteFirst();                    // never deletes the only line
+    void putLast(const std::string& text);         // replace the content of the last line
+    void appendEmpty();                            // a new empty last line
+    void deleteFirst();                            // never deletes the only line
     void setLines(std::vector<std::string> lines); // replaces all lines; an empty list becomes one empty line
 
     void setChangeNotification(std::function<void()> onChange) { m_onChange = std::move(onChange); }
