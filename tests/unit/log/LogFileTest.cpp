@@ -1,0 +1,185 @@
+#include "log/LogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class LogFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("calc_log_test_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Sys");
+        file = LogFilePath(dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir / "Sys", fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    void writeBytes(const std::string& bytes)
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << bytes;
+    }
+    std::string readBytes() const
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    Lines loaded(const std::string& bytes)
+    {
+        writeBytes(bytes);
+        MemoLog memo;
+        EXPECT_TRUE(LoadLogFile(file, memo));
+        return memo.lines();
+    }
+
+    fs::path dir;
+    fs::path file;
+};
+
+TEST_F(LogFileTest, PathIsSysLogTxtInTheProgramFolder)
+{
+    EXPECT_EQ(LogFilePath("/opt/calc"), fs::path("/opt/calc/Sys/log.txt"));
+}
+
+TEST_F(LogFileTest, SavesWindows1251WithCrLfAfterEveryLine)
+{
+    MemoLog memo;
+    memo.setLines({"15 + 20 =\u00A035", "sin(30\u00B0) =>", "П= П+124 =\u00A0124", ""});
+    ASSERT_TRUE(SaveLogFile(file, memo));
+    EXPECT_EQ(readBytes(), "15 + 20 =\xA0"
+                           "35\r\n"
+                           "sin(30\xB0) =>\r\n"
+                           "\xCF= \xCF+124 =\xA0"
+                           "124\r\n"
+                           "\r\n");
+    // Nothing but the log itself is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Sys"), fs::directory_iterator()), 1);
+}
+
+TEST_F(LogFileTest, SaveKeepsTheLast100LinesInTheFileAndInMemory)
+{
+    Lines lines;
+    for (int i = 0; i < 130; ++i)
+        lines.push_back("line " + std::to_string(i));
+    MemoLog memo;
+    memo.setLines(lines);
+    ASSERT_TRUE(SaveLogFile(file, memo));
+
+    const Lines kept(lines.begin() + 30, lines.end());
+    EXPECT_EQ(memo.lines(), kept);
+    std::string expected;
+    for (const auto& line : kept)
+        expected += line + "\r\n";
+    EXPECT_EQ(readBytes(), expected);
+}
+
+TEST_F(LogFileTest, SaveReplacesTheWholeEarlierContent)
+{
+    writeBytes(std::string(5000, 'x'));
+    MemoLog memo;
+    memo.setLines({"1 + 1 =\u00A02", ""});
+    ASSERT_TRUE(SaveLogFile(file, memo));
+    EXPECT_EQ(readBytes(), "1 + 1 =\xA0"
+                           "2\r\n\r\n");
+}
+
+TEST_F(LogFileTest, LineEndsOfEveryKind)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"CR LF, last line ended", "a\r\nb\r\n", {"a", "b", ""}},
+        {"unfinished last line gets an empty line", "a\r\n3 + 5", {"a", "3 + 5", ""}},
+        {"file saved with an empty line in progress", "a\r\n\r\n", {"a", ""}},
+        {"lone LF and lone CR", "a\nb\rc\r\n", {"a", "b", "c", ""}},
+        {"CR then CR LF is an empty line", "a\r\r\nb", {"a", "", "b", ""}},
+        {"LF CR is two line ends", "a\n\rb\n", {"a", "", "b", ""}},
+        {"only a line end", "\r\n", {""}},
+        {"empty file", "", {""}},
+        {"Cyrillic and the no-break space",
+         "\xCF= \xCF-66 =\xA0"
+         "58\r\n",
+         {"П= П-66 =\u00A058", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loaded(c.bytes), c.lines) << c.name;
+}
+
+TEST_F(LogFileTest, SavedLogLoadsBackUnchanged)
+{
+    MemoLog memo;
+    const Lines lines = {"arcsin(0.5)\u00B0 =>", "30", "(-3) + ", "Ёё", ""};
+    memo.setLines(lines);
+    ASSERT_TRUE(SaveLogFile(file, memo));
+    MemoLog again;
+    ASSERT_TRUE(LoadLogFile(file, again));
+    EXPECT_EQ(again.lines(), lines);
+}
+
+TEST_F(LogFileTest, MissingFileLeavesTheLogAsItWas)
+{
+    MemoLog memo;
+    memo.setLines({"kept", ""});
+    EXPECT_FALSE(LoadLogFile(file, memo));
+    EXPECT_EQ(memo.lines(), (Lines{"kept", ""}));
+}
+
+TEST_F(LogFileTest, MissingFolderIsNotCreated)
+{
+    const fs::path elsewhere = LogFilePath(dir / "nowhere");
+    MemoLog memo;
+    memo.setLines({"1", ""});
+    EXPECT_FALSE(SaveLogFile(elsewhere, memo));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(LogFileTest, ReadOnlyLogFileStaysAsItIs)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every file";
+    writeBytes("old\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    MemoLog memo;
+    memo.setLines({"new", ""});
+    EXPECT_FALSE(SaveLogFile(file, memo));
+    EXPECT_EQ(readBytes(), "old\r\n");
+}
+
+TEST_F(LogFileTest, ReadOnlyFolderFailsQuietlyAndLeavesTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every folder";
+    writeBytes("old\r\n");
+    fs::permissions(dir / "Sys", fs::perms::owner_read | fs::perms::owner_exec);
+    MemoLog memo;
+    memo.setLines({"new", ""});
+    EXPECT_FALSE(SaveLogFile(file, memo));
+    EXPECT_EQ(readBytes(), "old\r\n");
+}
+
+} // namespace
+} // namespace calc
