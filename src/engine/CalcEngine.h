@@ -11,9 +11,9 @@ namespace calc {
 
 // The 25 key names of the calculator. "С", "СК", "СП", "ПХ", "П+", "П-" are written in
 // Cyrillic capitals (UTF-8), never in Latin look-alikes.
-inline constexpr std::array<std::string_view, 25> kKeyNames = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "/-/", "+",
-    "-", "*", "/", "=", "SQRT", "%", "С", "СК", "СП", "ПХ", "П+", "П-"};
+inline constexpr std::array<std::string_view, 25> kKeyNames = {"0", "1", "2",   "3",  "4",  "5",  "6", "7", "8",
+                                                               "9", ".", "/-/", "+",  "-",  "*",  "/", "=", "SQRT",
+                                                               "%", "С", "СК",  "СП", "ПХ", "П+", "П-"};
 
 bool isKeyName(std::string_view key);
 
@@ -82,9 +82,43 @@ public:
     static int IntegerDigitCount(std::string_view text);
     static std::pair<std::string, std::string> AlignOperands(std::string_view a, std::string_view b);
     static std::string RoundDigits(std::string_view digits, int keep, int rule);
-    static unsigned long long Factorial(int n);
+    static unsigned long long Factorial(int n); // 0..18; 0 outside that range
+
+    // The memory as the settings file keeps it under "RM": "+" or "-" followed by RegM.
+    std::string MemoryText() const;
+    // Loads "RM" at start and refreshes the memory label. A value that is not a number gives 0,
+    // so a damaged settings file can never put a malformed text into the register.
+    void LoadMemory(std::string_view stored);
 
 private:
+    void Dispatch(int keyIndex);
+    void ClearAll();
+    void ClearEntry();
+    void BeginEntry();
+    void DigitKey(char digit);
+    void PointKey();
+    void SignKey();
+    void OperationKey(const std::string& operation);
+    void EqualsKey();
+    void SqrtKey();
+    void PercentKey();
+    void MemoryClearKey();
+    void MemoryRecallKey();
+    void MemoryAddKey(const std::string& key);
+    void FunctionKey(const char* name, const char* openEvent, const char* closeEvent);
+    void PiKey();
+    void RoundKey();
+    void TakeOperandForFunction(); // OpState 1 -> 2 without clearing RegX
+    void FixNegativeZero();
+    void RefreshMemoryLabel();
+    void Log(const std::string& event) { m_host.addLogEntry(event); }
+
+    void EvaluateBinary(char operation);
+    void EvaluatePercent();
+    void EvaluateMemory(char operation);
+    void EvaluateFunction(std::string_view name);
+    void FailComputation();
+
     EngineHost& m_host;
 };
 
