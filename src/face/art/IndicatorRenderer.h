@@ -1,0 +1,55 @@
+#pragma once
+
+#include "face/art/DigitStrips.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+#include <string>
+
+// Composes the calculator's indicator from the digit strips.
+//
+// draw() recomposes the whole indicator picture of the size off-screen and returns it finished,
+// so the window never shows a half-drawn indicator: put the returned picture on the window at
+// place() and repaint. The picture is Format_ARGB32_Premultiplied; transparent pixels are the
+// see-through "white" (draw it over the face with ordinary source-over painting, and the face's
+// liquid-crystal window shows between the segments). onWhite() (DigitStrips.h) flattens it.
+//
+// Sizes: 1 -> 190 x 19, 2 -> 280 x 28, 3 -> 400 x 40, 4 -> (SH * 400 div 640) x (SH * 40 div 640),
+// the size-3 drawing scaled (SH = screen height in pixels).
+namespace calc::face {
+
+class IndicatorRenderer
+{
+public:
+    IndicatorRenderer();
+
+    // The indicator for the unsigned text (digits, "." or "," as the point; other characters are
+    // skipped; the empty text draws no digit and no point), the sign (-1 lights the minus bar),
+    // the memory register's text (anything but "0" lights "П") and the error flag (lights "E").
+    // size is the face size 1..4 (below 1 counts as 1, above 4 as 4); screenHeight is used in
+    // size 4 only. With showNoActSeg the inactive segments of all places are drawn underneath.
+    QImage draw(const std::string& text, int signX, const std::string& regM, bool errorFlag, int size, int screenHeight,
+                bool showNoActSeg);
+
+    // Where the indicator picture goes on the window: left = trunc(W * 82 / 507 - 1),
+    // top = trunc(T + a + H * 209 / 912), a = 3 in size 2 and 2 otherwise (W, H, T: the face's
+    // width, height and top on the window).
+    static QPoint place(int size, int faceWidth, int faceHeight, int faceTop);
+
+    // The size of the indicator picture of a face size.
+    static QSize pictureSize(int size, int screenHeight);
+
+    // The strips and inactive-segment backgrounds in use (strip 1..3).
+    const QImage& strip(int strip) const;
+    const QImage& inactiveBackground(int strip) const;
+
+private:
+    std::array<QImage, DigitStrips::kStripCount> m_strips;
+    std::array<QImage, DigitStrips::kStripCount> m_backgrounds;
+    std::array<QImage, 4> m_shown; // the indicator pictures of sizes 1..4, recomposed on each call
+};
+
+} // namespace calc::face
