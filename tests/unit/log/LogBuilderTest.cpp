@@ -2,7 +2,7 @@
 // The whole chain engine + builder is checked by the table in LogTableTest.cpp.
 #include "log/LogBuilder.h"
 
-#include "LogTestHost.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ protected:
             builder.AddLogEntry(e);
     }
 
-    LogTestHost host;
+    test::RecordingHost host;
     TCalcEngine engine{host};
     MemoLog memo;
     LogBuilder builder{memo, engine, host};
@@ -196,7 +196,7 @@ TEST_F(LogBuilderTest, RootAndRoundingTerms)
         memo.setLines({});
         startLine(c.head, c.tail);
         setX(c.reg, c.sign);
-        host.values.eOkr = c.eOkr;
+        host.config.eOkr = c.eOkr;
         send({c.event});
         std::string inProgress(c.finished);
         inProgress.resize(inProgress.size() - 3);

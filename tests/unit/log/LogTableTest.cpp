@@ -2,7 +2,7 @@
 // real log builder, and the whole log is compared line by line (no-break spaces included).
 #include "log/LogBuilder.h"
 
-#include "LogTestHost.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +18,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Forwards the engine's log events to the builder, as the program's host does.
-class LoggingHost : public LogTestHost
-{
-public:
-    LogBuilder* builder = nullptr;
-    void addLogEntry(const std::string& event) override
-    {
-        if (builder)
-            builder->AddLogEntry(event);
-    }
-};
-
 struct LogCase
 {
     const char* name;
-    const char* keys; // face keys separated by blanks; F is the F key, O the computer key O
+    const char* keys; // face keys separated by blanks; F is the F key, O the computer key O,
+                      // "Обновить" the view's refresh event
     Lines lines;      // the whole log after the keys, the line in progress last
     bool radians = false;
     const char* memory = "0"; // the memory register before the keys ("-" in front for negative)
@@ -49,11 +38,11 @@ class LogTable : public ::testing::TestWithParam<LogCase>
 protected:
     LogTable()
     {
-        host.builder = &builder;
-        host.values.showBtnF = true;
-        host.values.cbOkr = true;
-        host.values.eOkr = 3;
-        host.values.typeOkr = 0;
+        host.forwardLogEntry = [this](const std::string& event) { builder.AddLogEntry(event); };
+        host.config.showBtnF = true;
+        host.config.cbOkr = true;
+        host.config.eOkr = 3;
+        host.config.typeOkr = 0;
     }
 
     void press(const std::string& keys)
@@ -61,18 +50,14 @@ protected:
         std::istringstream in(keys);
         std::string key;
         while (in >> key) {
-            if (key == "F")
-                engine.ToggleFMode();
-            else if (key == "O")
-                engine.RoundCommand();
-            else if (key == "Обновить")
+            if (key == "Обновить")
                 builder.AddLogEntry(key);
             else
-                engine.PressKey(key);
+                test::pressKeys(engine, host.config, key);
         }
     }
 
-    LoggingHost host;
+    test::RecordingHost host;
     TCalcEngine engine{host};
     MemoLog memo;
     LogBuilder builder{memo, engine, host};

@@ -1,6 +1,6 @@
 #include "log/LogViewModel.h"
 
-#include "LogTestHost.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
         view.setLockChangedCallback([this](bool locked) { lockEvents.push_back(locked); });
     }
 
-    LogTestHost host;
+    test::RecordingHost host;
     TCalcEngine engine{host};
     MemoLog memo;
     LogBuilder builder{memo, engine, host};
