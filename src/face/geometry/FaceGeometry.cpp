@@ -318,13 +318,4 @@ Point minimizeButtonPos(int size, int windowWidth)
     return {windowWidth - fromRight[idx(size)], top[idx(size)]};
 }
 
-Point indicatorPosition(int size, int faceWidth, int faceHeight, int faceTop)
-{
-    checkSize(size);
-    const double a = size == 2 ? 3.0 : 2.0;
-    const double left = faceWidth * 82.0 / 507.0 - 1.0;
-    const double top = faceTop + a + faceHeight * 209.0 / 912.0;
-    return {static_cast<int>(std::trunc(left)), static_cast<int>(std::trunc(top))};
-}
-
 } // namespace calc::face

@@ -150,7 +150,4 @@ inline constexpr int kWindowButtonSide = 16;
 Point stayOnTopButtonPos(int size);
 Point minimizeButtonPos(int size, int windowWidth);
 
-// The indicator picture's top-left corner on the window for a face of width x height whose top is faceTop.
-Point indicatorPosition(int size, int faceWidth, int faceHeight, int faceTop);
-
 } // namespace calc::face

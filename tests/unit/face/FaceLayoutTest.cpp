@@ -319,14 +319,5 @@ TEST(WindowButtons, CornersPerSize)
     EXPECT_EQ(minimizeButtonPos(4, 599), (Point{569, 14}));
 }
 
-TEST(Indicator, PlacedOverTheLiquidCrystalWindow)
-{
-    EXPECT_EQ(indicatorPosition(1, 177, 319, 0), (Point{27, 75}));   // 28.63 - 1, 2 + 73.1
-    EXPECT_EQ(indicatorPosition(2, 266, 479, 0), (Point{42, 112}));  // 43.02 - 1, 3 + 109.77
-    EXPECT_EQ(indicatorPosition(3, 355, 639, 0), (Point{56, 148}));  // 57.42 - 1, 2 + 146.44
-    EXPECT_EQ(indicatorPosition(2, 266, 479, -106), (Point{42, 6})); // follows the face's top
-    EXPECT_EQ(indicatorPosition(4, 599, 1079, 0), (Point{95, 249})); // 96.88 - 1, 2 + 247.27
-}
-
 } // namespace
 } // namespace calc::face
