@@ -167,4 +167,14 @@ bool SaveLogFile(const std::filesystem::path& path, MemoLog& memo)
     return replaceFile(path, bytes);
 }
 
+bool SaveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder)
+{
+    if (!builder.LogDirty)
+        return false;
+    // A failed write is not retried at the next deactivation: the program reports no log failure.
+    SaveLogFile(path, memo);
+    builder.LogDirty = false;
+    return true;
+}
+
 } // namespace calc

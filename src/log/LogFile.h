@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/LogBuilder.h"
 #include "log/MemoLog.h"
 
 #include <filesystem>
@@ -23,5 +24,10 @@ bool LoadLogFile(const std::filesystem::path& path, MemoLog& memo);
 // torn one. The folder is never created: a missing folder or a file that may not be written
 // returns false and changes no file (the log in memory is cut all the same).
 bool SaveLogFile(const std::filesystem::path& path, MemoLog& memo);
+
+// The program lost the activation: when the log changed since the last save (LogDirty), save it and
+// clear the flag. Returns whether it was due, which is also when the caller writes the memory
+// register to the settings; a second deactivation without a new event writes nothing.
+bool SaveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder);
 
 } // namespace calc

@@ -1,5 +1,7 @@
 #include "log/LogFile.h"
 
+#include "support/RecordingHost.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -179,6 +181,28 @@ TEST_F(LogFileTest, ReadOnlyFolderFailsQuietlyAndLeavesTheOldFile)
     memo.setLines({"new", ""});
     EXPECT_FALSE(SaveLogFile(file, memo));
     EXPECT_EQ(readBytes(), "old\r\n");
+}
+
+TEST_F(LogFileTest, DeactivationSavesOnlyAfterAChange)
+{
+    test::RecordingHost host;
+    TCalcEngine engine{host};
+    MemoLog memo;
+    LogBuilder builder{memo, engine, host};
+
+    EXPECT_FALSE(SaveLogOnDeactivation(file, memo, builder));
+    EXPECT_FALSE(fs::exists(file));
+
+    engine.RegX = "7";
+    builder.AddLogEntry("7");
+    EXPECT_TRUE(SaveLogOnDeactivation(file, memo, builder));
+    EXPECT_FALSE(builder.LogDirty);
+    EXPECT_EQ(readBytes(), "7\r\n");
+
+    // A second deactivation without a key in between writes nothing.
+    writeBytes("untouched");
+    EXPECT_FALSE(SaveLogOnDeactivation(file, memo, builder));
+    EXPECT_EQ(readBytes(), "untouched");
 }
 
 } // namespace
