@@ -1,0 +1,172 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+// The 37 keys of sys.ini, in the order in which they are listed for the file.
+enum class Setting
+{
+    Tray,
+    NoCopyPrg,
+    AlwaysTop,
+    Position,
+    PositionTop,
+    PositionLeft,
+    Size1,
+    Size2,
+    Size3,
+    Size4,
+    ShowSl,
+    ReSize,
+    FileSound,
+    Sound,
+    Blink,
+    Magnet,
+    AlphaValue,
+    Alpha,
+    NoAlphaMouse,
+    NoKeyboard,
+    OnlyDisplay,
+    ShowKeybMouse,
+    KeyDown,
+    ShowLog,
+    ShowMem,
+    ShowBtnF,
+    Rad_Gr,
+    Min1,
+    BuffObm,
+    ShowNoActSeg,
+    NumLock,
+    AvtoRun,
+    InAct,
+    CBOkr,
+    EOkr,
+    TypeOkr,
+    RM,
+};
+
+inline constexpr std::size_t kSettingCount = 37;
+
+enum class SettingForm
+{
+    Flag,           // "1" / "0"; read as a decimal integer, non-zero is on
+    FlagExactlyOne, // "1" / "0"; on only for the text "1" ("AlwaysTop")
+    Integer,        // decimal text, "-" for negative values
+    Text,           // the text unchanged
+    Memory,         // "+" or "-" followed by the memory register's text
+};
+
+// Where the live value is held. The store holds the dialog's options; the others are held by the
+// window or the engine, and the store reads and gives them through its host so there is only
+// ever one copy of each value.
+enum class SettingHome
+{
+    Store,
+    Host,
+};
+
+struct SettingSpec
+{
+    Setting id;
+    std::string_view key;
+    SettingForm form;
+    std::string_view defaultText; // read when the key is missing from the file
+    std::string_view initialText; // the value before loading, and after loading without a file
+    SettingHome home;
+};
+
+// One row per key, indexed by Setting. Initial values differ from the defaults for "Size1" to
+// "Size4" (no size is chosen before the load) and "TypeOkr" (no rounding rule chosen).
+inline constexpr std::array<SettingSpec, kSettingCount> kSettingTable = {{
+    {Setting::Tray, "Tray", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::NoCopyPrg, "NoCopyPrg", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::AlwaysTop, "AlwaysTop", SettingForm::FlagExactlyOne, "0", "0", SettingHome::Host},
+    {Setting::Position, "Position", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::PositionTop, "PositionTop", SettingForm::Integer, "0", "0", SettingHome::Host},
+    {Setting::PositionLeft, "PositionLeft", SettingForm::Integer, "0", "0", SettingHome::Host},
+    {Setting::Size1, "Size1", SettingForm::Flag, "0", "0", SettingHome::Host},
+    {Setting::Size2, "Size2", SettingForm::Flag, "1", "0", SettingHome::Host},
+    {Setting::Size3, "Size3", SettingForm::Flag, "0", "0", SettingHome::Host},
+    {Setting::Size4, "Size4", SettingForm::Flag, "0", "0", SettingHome::Host},
+    {Setting::ShowSl, "ShowSl", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::ReSize, "ReSize", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::FileSound, "FileSound", SettingForm::Text, "", "", SettingHome::Store},
+    {Setting::Sound, "Sound", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::Blink, "Blink", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::Magnet, "Magnet", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::AlphaValue, "AlphaValue", SettingForm::Integer, "50", "50", SettingHome::Store},
+    {Setting::Alpha, "Alpha", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::NoAlphaMouse, "NoAlphaMouse", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::NoKeyboard, "NoKeyboard", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::OnlyDisplay, "OnlyDisplay", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::ShowKeybMouse, "ShowKeybMouse", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::KeyDown, "KeyDown", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::ShowLog, "ShowLog", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::ShowMem, "ShowMem", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::ShowBtnF, "ShowBtnF", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::Rad_Gr, "Rad_Gr", SettingForm::Flag, "0", "0", SettingHome::Host},
+    {Setting::Min1, "Min1", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::BuffObm, "BuffObm", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::ShowNoActSeg, "ShowNoActSeg", SettingForm::Flag, "1", "1", SettingHome::Store},
+    {Setting::NumLock, "NumLock", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::AvtoRun, "AvtoRun", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::InAct, "InAct", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::CBOkr, "CBOkr", SettingForm::Flag, "0", "0", SettingHome::Store},
+    {Setting::EOkr, "EOkr", SettingForm::Integer, "3", "3", SettingHome::Store},
+    {Setting::TypeOkr, "TypeOkr", SettingForm::Integer, "0", "-1", SettingHome::Store},
+    {Setting::RM, "RM", SettingForm::Memory, "+0", "+0", SettingHome::Host},
+}};
+
+// The order in which a full save writes the keys.
+inline constexpr std::array<Setting, kSettingCount> kSaveOrder = {
+    Setting::Tray,         Setting::NoCopyPrg,     Setting::Position,     Setting::PositionTop,
+    Setting::PositionLeft, Setting::AlwaysTop,     Setting::ShowSl,       Setting::ReSize,
+    Setting::FileSound,    Setting::Sound,         Setting::Blink,        Setting::Size1,
+    Setting::Size2,        Setting::Size3,         Setting::Size4,        Setting::Magnet,
+    Setting::Alpha,        Setting::AlphaValue,    Setting::NoAlphaMouse, Setting::NoKeyboard,
+    Setting::OnlyDisplay,  Setting::ShowKeybMouse, Setting::KeyDown,      Setting::ShowLog,
+    Setting::ShowMem,      Setting::ShowBtnF,      Setting::Rad_Gr,       Setting::Min1,
+    Setting::BuffObm,      Setting::ShowNoActSeg,  Setting::NumLock,      Setting::AvtoRun,
+    Setting::InAct,        Setting::CBOkr,         Setting::EOkr,         Setting::TypeOkr,
+    Setting::RM,
+};
+
+inline constexpr std::string_view kSettingsSection = "Settings";
+
+const SettingSpec& specOf(Setting id);
+inline std::string_view keyOf(Setting id)
+{
+    return specOf(id).key;
+}
+// The setting of a key name, compared without regard to case.
+std::optional<Setting> settingByKey(std::string_view key);
+
+// The calculator's memory register: the sign apart (+1 / -1) and the unsigned register text.
+struct MemoryValue
+{
+    int sign = 1;
+    std::string reg = "0";
+    bool operator==(const MemoryValue&) const = default;
+};
+
+// "+" when the sign is 1 or more, otherwise "-", followed by the register text.
+std::string memoryText(const MemoryValue& memory);
+// A stored "RM": "+" or "-", then a register text of at most eight digits and at most one point
+// ("." or ","), nothing else. Anything else (the empty text included) gives nothing.
+std::optional<MemoryValue> parseMemory(std::string_view text);
+// A decimal integer with an optional sign that fits an int; nothing for any other text.
+std::optional<int> parseInteger(std::string_view text);
+
+// "<program folder>/Sys/sys.ini". The folder "Sys" belongs to the installation.
+std::filesystem::path settingsFilePath(const std::filesystem::path& programDir);
+
+// Whether a starting copy must look for a running one: only when sys.ini exists and its
+// "NoCopyPrg" (default "1") is exactly the text "1" (not "01", not "2").
+bool singleCopyCheckApplies(const std::filesystem::path& programDir);
+
+} // namespace calc

@@ -1,0 +1,228 @@
+#include "shell/IniFile.h"
+
+#include "TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempProgramDir;
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    void put(const std::string& bytes) { TempProgramDir::writeBytes(tmp.ini(), bytes); }
+    std::string bytes() const { return TempProgramDir::readBytes(tmp.ini()); }
+    std::string get(std::string_view key, std::string_view def = "<default>") const
+    {
+        return IniFile(tmp.ini()).read("Settings", key, def);
+    }
+    bool set(std::string_view key, std::string_view value) { return IniFile(tmp.ini()).write("Settings", key, value); }
+
+    TempProgramDir tmp;
+};
+
+TEST_F(IniFileTest, ReadsKeysWithoutRegardToCaseAndFallsBackToTheDefault)
+{
+    EXPECT_EQ(get("Tray"), "<default>") << "missing file";
+
+    put("[other]\r\nTray=7\r\n[SETTINGS]\r\ntray=1\r\n  ShowSl = 0  \r\nEq=a=b\r\nEmpty=\r\nnoequals\r\n"
+        "Tray=2\r\n[Next]\r\nMin1=1\r\n");
+    struct Case
+    {
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Tray", "1"},             // first match of the section, found in any case
+        {"TRAY", "1"},             //
+        {"ShowSl", "0"},           // blanks around the name and the value are dropped
+        {"Eq", "a=b"},             // the value is everything after the first "="
+        {"Empty", ""},             // present but empty is not missing
+        {"noequals", "<default>"}, // a line without "=" holds no key
+        {"Min1", "<default>"},     // a key of another section
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(get(c.key), c.expected) << c.key;
+
+    EXPECT_EQ(IniFile(tmp.ini()).read("Missing", "Tray", "d"), "d");
+}
+
+TEST_F(IniFileTest, ReplacingAKeyChangesOnlyItsLineAndKeepsEveryOtherByte)
+{
+    // Mixed line ends, a comment, blanks, a key of the same name in another section and a last
+    // line without a line end: all of it must survive untouched.
+    const std::string before = "; comment\n[Other]\r\nTray=5\r\n\r\n[settings]\nA=1\r\n  tRaY = 0 \n"
+                               "B=\xC0\xE1\r\n\r\n[Last]\r\nC=3";
+    put(before);
+    ASSERT_TRUE(set("Tray", "1"));
+    EXPECT_EQ(bytes(), "; comment\n[Other]\r\nTray=5\r\n\r\n[settings]\nA=1\r\nTray=1\n"
+                       "B=\xC0\xE1\r\n\r\n[Last]\r\nC=3");
+    EXPECT_EQ(get("B"), "Аб");
+
+    ASSERT_TRUE(set("TRAY", "0"));
+    EXPECT_EQ(bytes(), "; comment\n[Other]\r\nTray=5\r\n\r\n[settings]\nA=1\r\nTRAY=0\n"
+                       "B=\xC0\xE1\r\n\r\n[Last]\r\nC=3");
+}
+
+TEST_F(IniFileTest, ANewKeyGoesToTheEndOfItsSectionBeforeTheBlankLines)
+{
+    put("[Settings]\r\nA=1\r\n\r\n[Other]\r\nB=2\r\n");
+    ASSERT_TRUE(set("New", "x"));
+    EXPECT_EQ(bytes(), "[Settings]\r\nA=1\r\nNew=x\r\n\r\n[Other]\r\nB=2\r\n");
+
+    // The section is the file's last and its last line has no line end.
+    put("[Other]\nB=2\n[Settings]\nA=1");
+    ASSERT_TRUE(set("New", "x"));
+    EXPECT_EQ(bytes(), "[Other]\nB=2\n[Settings]\nA=1\r\nNew=x\r\n");
+
+    // An empty section right at the end of the file.
+    put("[Settings]");
+    ASSERT_TRUE(set("New", "x"));
+    EXPECT_EQ(bytes(), "[Settings]\r\nNew=x\r\n");
+}
+
+TEST_F(IniFileTest, AMissingSectionAndAMissingFileAreCreated)
+{
+    ASSERT_TRUE(set("Size1", "0"));
+    EXPECT_EQ(bytes(), "[Settings]\r\nSize1=0\r\n");
+
+    put("[Other]\r\nB=2");
+    ASSERT_TRUE(set("Size1", "0"));
+    EXPECT_EQ(bytes(), "[Other]\r\nB=2\r\n[Settings]\r\nSize1=0\r\n");
+}
+
+TEST_F(IniFileTest, TheFolderIsNeverCreatedAndAReadOnlyFileIsNotReplaced)
+{
+    fs::remove_all(tmp.dir / "Sys");
+    EXPECT_FALSE(set("Tray", "1"));
+    EXPECT_FALSE(fs::exists(tmp.dir / "Sys"));
+
+    fs::create_directories(tmp.dir / "Sys");
+    put("[Settings]\r\nTray=0\r\n");
+    fs::permissions(tmp.ini(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(set("Tray", "1"));
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=0\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.dir / "Sys"), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F(IniFileTest, ValuesAreReadUpTo2047Characters)
+{
+    const std::string longValue = std::string(2047, 'a') + "bcd";
+    ASSERT_TRUE(set("FileSound", longValue));
+    EXPECT_NE(bytes().find(longValue), std::string::npos) << "the whole value is written";
+    EXPECT_EQ(get("FileSound"), std::string(2047, 'a'));
+
+    // Characters, not UTF-8 bytes: 2047 Cyrillic letters are 4094 bytes in memory.
+    std::string cyrillic;
+    for (int i = 0; i < 2050; ++i)
+        cyrillic += "Ж";
+    ASSERT_TRUE(set("FileSound", cyrillic));
+    EXPECT_EQ(get("FileSound"), cyrillic.substr(0, 2047 * 2));
+}
+
+TEST_F(IniFileTest, TextIsWindows1251OnDiskAndUtf8InMemory)
+{
+    ASSERT_TRUE(set("FileSound", "Щелчок №1.wav"));
+    EXPECT_EQ(bytes(), "[Settings]\r\nFileSound=\xD9\xE5\xEB\xF7\xEE\xEA \xB9"
+                       "1.wav\r\n");
+    EXPECT_EQ(get("FileSound"), "Щелчок №1.wav");
+    EXPECT_EQ(get("FILESOUND"), "Щелчок №1.wav");
+
+    // Cyrillic names match without regard to case, as the profile functions do.
+    ASSERT_TRUE(IniFile(tmp.ini()).write("Настройки", "Звук", "1"));
+    EXPECT_EQ(IniFile(tmp.ini()).read("НАСТРОЙКИ", "звук", "0"), "1");
+
+    // A character the code page lacks is written as "?".
+    ASSERT_TRUE(set("FileSound", "a€b😀"));
+    EXPECT_EQ(get("FileSound"), "a€b?");
+}
+
+TEST_F(IniFileTest, AwkwardValuesReadBackAsWrittenAndCannotBreakTheFile)
+{
+    const std::string cases[] = {" lead", "trail ", "\"quoted\"", "\"", "a\"b"};
+    for (const auto& value : cases) {
+        ASSERT_TRUE(set("FileSound", value));
+        EXPECT_EQ(get("FileSound"), value) << value;
+    }
+    // A line break would start a line of its own: a value cannot plant another key.
+    ASSERT_TRUE(set("FileSound", "x.wav\r\nRM=+5"));
+    EXPECT_EQ(get("FileSound"), "x.wav??RM=+5");
+    EXPECT_EQ(get("RM"), "<default>");
+
+    EXPECT_FALSE(set("", "1"));
+    EXPECT_FALSE(set("A=B", "1"));
+    EXPECT_FALSE(set("[X]", "1"));
+    EXPECT_FALSE(IniFile(tmp.ini()).write("Set]tings", "A", "1"));
+}
+
+TEST_F(IniFileTest, AReaderThatOpenedTheOldFileKeepsItWhole)
+{
+    put("[Settings]\r\nTray=0\r\n");
+    std::ifstream reader(tmp.ini(), std::ios::binary);
+    ASSERT_TRUE(set("Tray", "1"));
+    const std::string seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(seen, "[Settings]\r\nTray=0\r\n") << "the file is replaced, not rewritten in place";
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\n");
+}
+
+TEST_F(IniFileTest, AFullDiskDuringAWriteLeavesTheOldFile)
+{
+    const std::string before = "[Settings]\r\n" + std::string(200, ';') + "\r\nTray=0\r\n";
+    put(before);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file size limit stands in for a full disk: the write stops after 64 bytes.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = IniFile(tmp.ini()).write("Settings", "Tray", "1");
+        ::_exit(written ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report the failure";
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.dir / "Sys"), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileTest, TemporaryFilesOfKilledCopiesAreRemovedOnceOld)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child); // a process id that no longer runs
+
+    const fs::path stale = tmp.dir / "Sys" / ("sys.ini.tmp" + std::to_string(child));
+    const fs::path fresh = tmp.dir / "Sys" / ("sys.ini.tmp" + std::to_string(child) + "0");
+    const fs::path other = tmp.dir / "Sys" / "log.txt.tmp1";
+    for (const auto& f : {stale, fresh, other})
+        TempProgramDir::writeBytes(f, "[Settings]\r\nTr");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+
+    ASSERT_TRUE(set("Tray", "1"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other)) << "other files' temporaries are not ours";
+    // "fresh" may belong to a copy writing right now if its number runs; a young file stays.
+    EXPECT_TRUE(fs::exists(fresh));
+}
+
+} // namespace
+} // namespace calc

@@ -1,0 +1,72 @@
+#include "shell/SettingsStore.h"
+
+#include "FakeSettingsHost.h"
+#include "TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace calc {
+namespace {
+
+using test::FakeSettingsHost;
+using test::TempProgramDir;
+
+// A copy killed in the middle of saving must leave a sys.ini that is either the one before a
+// write or the one after it: every key once, whole lines, and a load without complaints.
+TEST(SettingsCrash, KillingRepeatedSavesNeverLeavesAFileThatFailsToLoad)
+{
+    TempProgramDir tmp;
+    {
+        FakeSettingsHost host;
+        SettingsStore store(host, tmp.dir);
+        ASSERT_TRUE(store.SaveSettings());
+    }
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> delayUs(20'000, 150'000);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execl(SAVE_LOOP_HELPER, SAVE_LOOP_HELPER, tmp.dir.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving loop ended by itself, status " << status;
+
+        const std::string bytes = TempProgramDir::readBytes(tmp.ini());
+        ASSERT_GE(bytes.size(), 2u);
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "round " << round;
+        std::map<std::string, int> seen;
+        std::istringstream in(bytes);
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_EQ(line.back(), '\r') << "round " << round << ": " << line;
+            const auto eq = line.find('=');
+            if (eq != std::string::npos)
+                ++seen[line.substr(0, eq)];
+        }
+        EXPECT_EQ(seen.size(), kSettingCount) << "round " << round;
+        for (const auto& [key, count] : seen)
+            EXPECT_EQ(count, 1) << key;
+
+        FakeSettingsHost host;
+        SettingsStore store(host, tmp.dir);
+        host.store = &store;
+        store.LoadSettings();
+        EXPECT_TRUE(host.messages.empty()) << "round " << round << ": " << host.messages.front();
+    }
+}
+
+} // namespace
+} // namespace calc

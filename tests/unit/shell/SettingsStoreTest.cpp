@@ -1,0 +1,468 @@
+#include "shell/SettingsStore.h"
+
+#include "FakeSettingsHost.h"
+#include "TempProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeSettingsHost;
+using test::TempProgramDir;
+using Calls = std::vector<std::string>;
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    SettingsStoreTest() { host.store = &store; }
+
+    void put(const std::string& bytes) { TempProgramDir::writeBytes(tmp.ini(), bytes); }
+    std::string bytes() const { return TempProgramDir::readBytes(tmp.ini()); }
+    // A file of "key=value" lines given one per line, written with CR LF.
+    void putSettings(const std::string& lines)
+    {
+        std::string out = "[Settings]\r\n";
+        std::istringstream in(lines);
+        for (std::string line; std::getline(in, line);)
+            out += line + "\r\n";
+        put(out);
+    }
+    // The key names of the file's lines, in file order.
+    std::vector<std::string> keysInFile() const
+    {
+        std::vector<std::string> keys;
+        std::istringstream in(bytes());
+        for (std::string line; std::getline(in, line);) {
+            const auto eq = line.find('=');
+            if (eq != std::string::npos)
+                keys.push_back(line.substr(0, eq));
+        }
+        return keys;
+    }
+    std::string fileValue(const std::string& key) const { return IniFile(tmp.ini()).read("Settings", key, "<none>"); }
+
+    TempProgramDir tmp;
+    FakeSettingsHost host;
+    SettingsStore store{host, tmp.dir};
+};
+
+std::vector<std::string> saveOrderKeys()
+{
+    std::vector<std::string> keys;
+    for (Setting id : kSaveOrder)
+        keys.emplace_back(keyOf(id));
+    return keys;
+}
+
+TEST(SettingsTable, HoldsTheThirtySevenKeysOnceEach)
+{
+    std::vector<std::string> keys;
+    for (const auto& spec : kSettingTable)
+        keys.emplace_back(spec.key);
+    auto sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    auto saved = saveOrderKeys();
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(saved, sorted) << "the save writes every key exactly once";
+    EXPECT_EQ(settingByKey("rad_gr"), Setting::Rad_Gr);
+    EXPECT_EQ(settingByKey("Nothing"), std::nullopt);
+}
+
+TEST(SettingsParsing, MemoryAndIntegerTexts)
+{
+    EXPECT_EQ(parseMemory("-12.5"), (MemoryValue{-1, "12.5"}));
+    EXPECT_EQ(parseMemory("+0"), (MemoryValue{1, "0"}));
+    EXPECT_EQ(parseMemory("+12345678"), (MemoryValue{1, "12345678"}));
+    EXPECT_EQ(parseMemory("+0,5"), (MemoryValue{1, "0,5"}));
+    for (const char* bad : {"", "+", "-", "5", "+.", "+123456789", "+1.2.3", "+1a", "+ 1", "*1"})
+        EXPECT_EQ(parseMemory(bad), std::nullopt) << bad;
+    EXPECT_EQ(memoryText({-1, "3"}), "-3");
+    EXPECT_EQ(memoryText({1, "0"}), "+0");
+
+    EXPECT_EQ(parseInteger("-5"), -5);
+    EXPECT_EQ(parseInteger("+7"), 7);
+    EXPECT_EQ(parseInteger("01"), 1);
+    for (const char* bad : {"", "x", "1x", "-", "1.0", "99999999999", "0x10"})
+        EXPECT_EQ(parseInteger(bad), std::nullopt) << bad;
+}
+
+TEST_F(SettingsStoreTest, InitialValuesBeforeAnyLoad)
+{
+    EXPECT_TRUE(store.flag(Setting::Tray));
+    EXPECT_EQ(store.integer(Setting::TypeOkr), -1);
+    EXPECT_EQ(store.integer(Setting::EOkr), 3);
+    EXPECT_EQ(store.integer(Setting::AlphaValue), 50);
+    for (Setting size : {Setting::Size1, Setting::Size2, Setting::Size3, Setting::Size4})
+        EXPECT_FALSE(store.flag(size));
+    EXPECT_EQ(store.valueText(Setting::RM), "+0");
+}
+
+TEST_F(SettingsStoreTest, WithoutAFileSizeTwoIsLaidOutAndThePositionWritten)
+{
+    host.position = {120, -30};
+    store.LoadSettings();
+
+    EXPECT_EQ(host.calls, (Calls{"loadLogFile", "setSizeChecked 2 1", "actionSizeExecute 2"}));
+    EXPECT_EQ(bytes(), "[Settings]\r\nSize1=0\r\nSize2=1\r\nSize3=0\r\nSize4=0\r\n"
+                       "PositionTop=120\r\nPositionLeft=-30\r\n");
+    EXPECT_TRUE(host.messages.empty());
+
+    // The next full save writes all 37 keys; those that were there keep their lines.
+    host.calls.clear();
+    ASSERT_TRUE(store.SaveSettings());
+    auto expected = std::vector<std::string>{"Size1", "Size2", "Size3", "Size4", "PositionTop", "PositionLeft"};
+    for (const auto& key : saveOrderKeys()) {
+        if (std::find(expected.begin(), expected.end(), key) == expected.end())
+            expected.push_back(key);
+    }
+    EXPECT_EQ(keysInFile(), expected);
+    EXPECT_EQ(fileValue("TypeOkr"), "-1");
+    EXPECT_EQ(fileValue("RM"), "+0");
+    EXPECT_EQ(fileValue("Size2"), "1");
+    EXPECT_EQ(host.calls.back(), "saveLogFile");
+}
+
+TEST_F(SettingsStoreTest, AFullSaveWritesEveryKeyInItsOrderFromTheLiveValues)
+{
+    host.checkedSize = 3;
+    host.top = true;
+    host.position = {15, 25};
+    host.mem = {-1, "3"};
+    host.rad = true;
+    store.setInteger(Setting::TypeOkr, 2);
+    store.setText(Setting::FileSound, "click.wav");
+    store.setFlag(Setting::ReSize, false);
+    host.calls.clear();
+
+    ASSERT_TRUE(store.SaveSettings());
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\nNoCopyPrg=1\r\nPosition=1\r\nPositionTop=15\r\nPositionLeft=25\r\n"
+                       "AlwaysTop=1\r\nShowSl=1\r\nReSize=0\r\nFileSound=click.wav\r\nSound=0\r\nBlink=1\r\n"
+                       "Size1=0\r\nSize2=0\r\nSize3=1\r\nSize4=0\r\nMagnet=1\r\nAlpha=0\r\nAlphaValue=50\r\n"
+                       "NoAlphaMouse=0\r\nNoKeyboard=0\r\nOnlyDisplay=0\r\nShowKeybMouse=0\r\nKeyDown=1\r\n"
+                       "ShowLog=0\r\nShowMem=0\r\nShowBtnF=0\r\nRad_Gr=1\r\nMin1=0\r\nBuffObm=0\r\n"
+                       "ShowNoActSeg=1\r\nNumLock=0\r\nAvtoRun=0\r\nInAct=0\r\nCBOkr=0\r\nEOkr=3\r\n"
+                       "TypeOkr=2\r\nRM=-3\r\n");
+    EXPECT_EQ(host.calls, Calls{"saveLogFile"});
+}
+
+TEST_F(SettingsStoreTest, LoadAppliesEveryKeyInTheFixedOrder)
+{
+    fs::create_directories(tmp.dir / "Sys" / "Sound");
+    TempProgramDir::writeBytes(tmp.dir / "Sys" / "Sound" / "click.wav", "RIFF");
+    putSettings("Tray=0\nNoCopyPrg=0\nAlwaysTop=1\nPosition=1\nPositionTop=10\nPositionLeft=20\n"
+                "Size1=0\nSize2=0\nSize3=1\nSize4=0\nShowSl=0\nReSize=0\nFileSound=click.wav\nSound=1\n"
+                "Blink=0\nMagnet=0\nAlphaValue=30\nAlpha=1\nNoAlphaMouse=1\nNoKeyboard=1\nOnlyDisplay=1\n"
+                "ShowKeybMouse=1\nKeyDown=0\nShowLog=1\nShowMem=1\nShowBtnF=1\nRad_Gr=1\nMin1=1\nBuffObm=1\n"
+                "ShowNoActSeg=0\nNumLock=1\nAvtoRun=1\nInAct=1\nCBOkr=1\nEOkr=5\nTypeOkr=2\nRM=-12.5");
+    store.LoadSettings();
+
+    const Calls expected = {
+        "loadLogFile",          "changed Tray",           "changed NoCopyPrg",     "setTopChecked 1",
+        "actionTopExecute",     "setWindowPosition 10 0", "changed PositionTop",   "setWindowPosition 10 20",
+        "changed PositionLeft", "setSizeChecked 1 0",     "setSizeChecked 2 0",    "setSizeChecked 3 1",
+        "actionSizeExecute 3",  "setSizeChecked 4 0",     "repaintMainWindow",     "changed ShowSl",
+        "changed ReSize",       "changed FileSound",      "changed Sound",         "openKeySound click.wav",
+        "changed Blink",        "changed Magnet",         "changed AlphaValue",    "changed Alpha",
+        "changed NoAlphaMouse", "relayoutCurrentSize",    "changed NoKeyboard",    "relayoutCurrentSize",
+        "changed OnlyDisplay",  "relayoutCurrentSize",    "changed ShowKeybMouse", "changed KeyDown",
+        "changed BuffObm",      "pressNumLock",           "startNumLockWatch",     "changed NumLock",
+        "redrawIndicator",      "changed ShowNoActSeg",   "repaintMainWindow",     "changed InAct",
+        "repaintMainWindow",    "changed CBOkr",          "changed EOkr",          "changed TypeOkr",
+        "pressNumLock",         "changed AvtoRun",        "pressNumLock",          "startNumLockWatch",
+        "setMemory -12.5",      "redrawIndicator",        "refreshMemoryLabel",    "repaintMainWindow",
+        "changed ShowLog",      "repaintMainWindow",      "changed ShowMem",       "repaintMainWindow",
+        "changed ShowBtnF",     "setRadians 1",           "changed Min1",
+    };
+    EXPECT_EQ(host.calls, expected);
+    EXPECT_TRUE(host.messages.empty());
+
+    // The single-key writes of the load: "Tray" and "NoCopyPrg" changed, "AlwaysTop" by its
+    // command, the sizes by the layout.
+    EXPECT_EQ(fileValue("Tray"), "0");
+    EXPECT_EQ(fileValue("NoCopyPrg"), "0");
+    EXPECT_EQ(fileValue("AlwaysTop"), "1");
+    EXPECT_EQ(store.integer(Setting::AlphaValue), 30);
+    EXPECT_EQ(store.integer(Setting::EOkr), 5);
+    EXPECT_EQ(store.integer(Setting::TypeOkr), 2);
+    EXPECT_EQ(store.text(Setting::FileSound), "click.wav");
+    EXPECT_EQ(host.mem, (MemoryValue{-1, "12.5"}));
+    EXPECT_EQ(host.position, (WindowPosition{10, 20}));
+    EXPECT_EQ(host.checkedSize, 3);
+}
+
+TEST_F(SettingsStoreTest, AnEmptyFileLoadsTheDefaults)
+{
+    put("");
+    store.LoadSettings();
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.checkedSize, 2) << "\"Size2\" defaults to 1";
+    EXPECT_EQ(store.integer(Setting::TypeOkr), 0) << "the default, not the initial -1";
+    EXPECT_TRUE(host.called("setMemory +0"));
+    EXPECT_TRUE(host.called("actionTopExecute"));
+    EXPECT_FALSE(host.called("pressNumLock"));
+    EXPECT_FALSE(host.called("openKeySound ")) << "an empty name is the sound folder, not a file";
+    EXPECT_EQ(fileValue("Tray"), "<none>") << "an unchanged option writes nothing";
+}
+
+TEST_F(SettingsStoreTest, TheFirstSizeFoundOnWins)
+{
+    putSettings("Size1=1\nSize2=0\nSize3=1\nSize4=0");
+    store.LoadSettings();
+    EXPECT_EQ(host.count("actionSizeExecute 1"), 1);
+    EXPECT_FALSE(host.called("actionSizeExecute 3"));
+    EXPECT_EQ(host.checkedSize, 1);
+    EXPECT_EQ(fileValue("Size3"), "0");
+
+    TempProgramDir::writeBytes(tmp.ini(), "[Settings]\r\nSize1=0\r\nSize2=0\r\nSize3=0\r\nSize4=0\r\n");
+    FakeSettingsHost other;
+    SettingsStore second(other, tmp.dir);
+    other.store = &second;
+    second.LoadSettings();
+    EXPECT_EQ(other.checkedSize, 0) << "all four 0: no size command runs";
+    EXPECT_EQ(other.count("actionSizeExecute 2"), 0);
+}
+
+TEST_F(SettingsStoreTest, FlagsReadNonZeroAsOnExceptAlwaysTop)
+{
+    struct Case
+    {
+        const char* tray;
+        const char* alwaysTop;
+        bool trayOn;
+        bool topOn;
+    };
+    const Case cases[] = {
+        {"01", "01", true, false},
+        {"2", "1", true, true},
+        {"-1", "2", true, false},
+        {"0", "1 ", false, true},
+    };
+    for (const auto& c : cases) {
+        putSettings(std::string("Tray=") + c.tray + "\nAlwaysTop=" + c.alwaysTop);
+        FakeSettingsHost h;
+        SettingsStore s(h, tmp.dir);
+        h.store = &s;
+        s.LoadSettings();
+        EXPECT_EQ(s.flag(Setting::Tray), c.trayOn) << c.tray;
+        EXPECT_EQ(s.flag(Setting::AlwaysTop), c.topOn) << c.alwaysTop;
+        EXPECT_TRUE(h.called("actionTopExecute")) << "run whether on or off";
+        EXPECT_TRUE(h.messages.empty());
+    }
+}
+
+TEST_F(SettingsStoreTest, MemoryIsLoadedWithItsSignAndShown)
+{
+    putSettings("RM=-12.5");
+    store.LoadSettings();
+    EXPECT_EQ(host.mem, (MemoryValue{-1, "12.5"}));
+    const auto at = std::find(host.calls.begin(), host.calls.end(), "setMemory -12.5");
+    ASSERT_NE(at, host.calls.end());
+    EXPECT_EQ(*(at + 1), "redrawIndicator");
+    EXPECT_EQ(*(at + 2), "refreshMemoryLabel");
+
+    host.mem = {-1, "3"};
+    ASSERT_TRUE(store.SaveSettings());
+    EXPECT_EQ(fileValue("RM"), "-3");
+    host.mem = {1, "0"};
+    ASSERT_TRUE(store.SaveSettings());
+    EXPECT_EQ(fileValue("RM"), "+0");
+}
+
+TEST_F(SettingsStoreTest, IntegersAreHeldInTheirControlsRange)
+{
+    struct Case
+    {
+        const char* line;
+        Setting id;
+        int expected;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"AlphaValue=150", Setting::AlphaValue, 100, "100"},
+        {"AlphaValue=-5", Setting::AlphaValue, 0, "0"},
+        {"TypeOkr=7", Setting::TypeOkr, -1, "-1"},
+        {"TypeOkr=-3", Setting::TypeOkr, -1, "-1"},
+        {"TypeOkr=4", Setting::TypeOkr, 4, "4"},
+        {"EOkr=9", Setting::EOkr, 7, "7"},
+        {"EOkr=-7", Setting::EOkr, -7, "-7"},
+    };
+    for (const auto& c : cases) {
+        putSettings(c.line);
+        FakeSettingsHost h;
+        SettingsStore s(h, tmp.dir);
+        h.store = &s;
+        s.LoadSettings();
+        EXPECT_EQ(s.integer(c.id), c.expected) << c.line;
+        ASSERT_TRUE(s.SaveSettings());
+        EXPECT_EQ(fileValue(std::string(keyOf(c.id))), c.saved) << c.line;
+    }
+}
+
+TEST_F(SettingsStoreTest, AMalformedValueIsReportedAndTheLoadGoesOn)
+{
+    putSettings("Tray=x\nPositionTop=1O\nPositionLeft=7\nSize2=yes\nAlphaValue=\nRM=12\nMin1=1");
+    host.position = {100, 200};
+    store.LoadSettings();
+
+    ASSERT_EQ(host.messages.size(), 5u);
+    EXPECT_EQ(host.messages[0], SettingsStore::malformedValueMessage("Tray", "x"));
+    EXPECT_NE(host.messages[0].find("\"x\""), std::string::npos);
+    EXPECT_NE(host.messages[1].find("\"1O\""), std::string::npos);
+    EXPECT_NE(host.messages[2].find("\"yes\""), std::string::npos);
+    EXPECT_NE(host.messages[3].find("\"\""), std::string::npos);
+    EXPECT_NE(host.messages[4].find("\"12\""), std::string::npos);
+
+    EXPECT_TRUE(store.flag(Setting::Tray)) << "keeps its initial value";
+    EXPECT_EQ(fileValue("Tray"), "x") << "nothing is written back at load";
+    EXPECT_EQ(host.position, (WindowPosition{100, 7}));
+    EXPECT_EQ(host.checkedSize, 0);
+    EXPECT_EQ(store.integer(Setting::AlphaValue), 50);
+    EXPECT_EQ(host.mem, MemoryValue{});
+    EXPECT_FALSE(host.called("setMemory +12"));
+    EXPECT_TRUE(store.flag(Setting::Min1)) << "the keys after the bad ones are loaded";
+
+    // The next full save writes every key back in a readable form.
+    ASSERT_TRUE(store.SaveSettings());
+    EXPECT_EQ(fileValue("Tray"), "1");
+    EXPECT_EQ(fileValue("RM"), "+0");
+}
+
+TEST_F(SettingsStoreTest, NumLockIsPressedUntilItEndsOn)
+{
+    // Three presses when the key was off (off, on, off... processed after the load: ends on),
+    // two when it was on; none when the option is off.
+    struct Case
+    {
+        const char* option;
+        bool keyWasOn;
+        int presses;
+    };
+    for (const Case c : {Case{"1", false, 3}, Case{"1", true, 2}, Case{"0", false, 0}, Case{"0", true, 0}}) {
+        putSettings(std::string("NumLock=") + c.option);
+        FakeSettingsHost h;
+        h.numLock = c.keyWasOn;
+        SettingsStore s(h, tmp.dir);
+        h.store = &s;
+        s.LoadSettings();
+        EXPECT_EQ(h.numLockPresses, c.presses) << c.option << " " << c.keyWasOn;
+        EXPECT_EQ(h.count("startNumLockWatch"), c.presses > 0 ? 2 : 0);
+    }
+}
+
+TEST_F(SettingsStoreTest, TheKeySoundOpensOnlyAnExistingFileOfTheSoundFolder)
+{
+    fs::create_directories(tmp.dir / "Sys" / "Sound");
+    TempProgramDir::writeBytes(tmp.dir / "x.wav", "RIFF");
+    for (const char* name : {"missing.wav", "", "/x.wav"}) {
+        putSettings(std::string("Sound=1\nFileSound=") + name);
+        FakeSettingsHost h;
+        SettingsStore s(h, tmp.dir);
+        h.store = &s;
+        s.LoadSettings();
+        EXPECT_TRUE(s.flag(Setting::Sound));
+        EXPECT_EQ(std::count_if(h.calls.begin(), h.calls.end(),
+                                [](const std::string& c) { return c.rfind("openKeySound", 0) == 0; }),
+                  0)
+            << name;
+    }
+}
+
+TEST_F(SettingsStoreTest, AChangeActionRunsOnlyWhenTheValueChanges)
+{
+    EXPECT_FALSE(store.setFlag(Setting::Tray, true));
+    EXPECT_FALSE(fs::exists(tmp.ini()));
+    EXPECT_TRUE(host.calls.empty());
+
+    EXPECT_TRUE(store.setFlag(Setting::Tray, false));
+    EXPECT_EQ(fileValue("Tray"), "0") << "written at once";
+    EXPECT_TRUE(store.setFlag(Setting::Position, false));
+    EXPECT_EQ(fileValue("Position"), "0");
+
+    host.calls.clear();
+    EXPECT_TRUE(store.setFlag(Setting::ShowMem, true));
+    EXPECT_FALSE(store.setFlag(Setting::ShowMem, true));
+    EXPECT_TRUE(store.setFlag(Setting::Size3, true));
+    EXPECT_FALSE(store.setFlag(Setting::Size3, true));
+    EXPECT_TRUE(store.setFlag(Setting::AlwaysTop, true));
+    EXPECT_TRUE(store.setInteger(Setting::AlphaValue, 500));
+    EXPECT_FALSE(store.setInteger(Setting::AlphaValue, 100)) << "already held at 100";
+    EXPECT_TRUE(store.setMemory({-1, "7"}));
+    EXPECT_FALSE(store.setMemory({-1, "7"}));
+    EXPECT_EQ(host.calls, (Calls{"repaintMainWindow", "changed ShowMem", "actionSizeExecute 3", "changed Size3",
+                                 "setTopChecked 1", "actionTopExecute", "changed AlwaysTop", "changed AlphaValue",
+                                 "setMemory -7", "redrawIndicator", "refreshMemoryLabel", "changed RM"}));
+    EXPECT_EQ(fileValue("Size3"), "1");
+    EXPECT_EQ(fileValue("AlwaysTop"), "1");
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndStopsTheSave)
+{
+    // The file turns read-only while the save is under way, right after "Position".
+    put("[Settings]\r\n");
+    struct ReadOnlyAfterPosition : FakeSettingsHost
+    {
+        fs::path file;
+        WindowPosition windowPosition() const override
+        {
+            fs::permissions(file, fs::perms::owner_read);
+            return FakeSettingsHost::windowPosition();
+        }
+    } h;
+    h.file = tmp.ini();
+    SettingsStore s(h, tmp.dir);
+
+    EXPECT_FALSE(s.SaveSettings());
+    ASSERT_EQ(h.messages.size(), 1u);
+    EXPECT_EQ(h.messages[0], SettingsStore::writeFailedMessage(tmp.ini()));
+    EXPECT_NE(h.messages[0].find(tmp.ini().string()), std::string::npos);
+    EXPECT_EQ(keysInFile(), (std::vector<std::string>{"Tray", "NoCopyPrg", "Position"}));
+    EXPECT_EQ(h.calls.back(), "saveLogFile") << "the log file is saved all the same";
+}
+
+TEST_F(SettingsStoreTest, WithoutTheSysFolderWritesFailAndNothingIsCreated)
+{
+    fs::remove_all(tmp.dir / "Sys");
+    store.LoadSettings();
+    EXPECT_FALSE(fs::exists(tmp.dir / "Sys"));
+    // The size layout's write and the position's write each report once.
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_NE(host.messages[0].find("sys.ini"), std::string::npos);
+
+    host.messages.clear();
+    EXPECT_FALSE(store.SaveSettings());
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_FALSE(store.WriteSetting("RM", "+5"));
+    EXPECT_EQ(store.ReadSetting("RM", "+0"), "+0");
+}
+
+TEST(SingleCopyCheck, AppliesOnlyWithAFileHoldingExactlyOne)
+{
+    TempProgramDir tmp;
+    EXPECT_FALSE(singleCopyCheckApplies(tmp.dir)) << "no file: no check, whatever the default says";
+    struct Case
+    {
+        const char* file;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"[Settings]\r\nTray=1\r\n", true}, // the default "1"
+        {"[Settings]\r\nNoCopyPrg=1\r\n", true},   {"[Settings]\r\nnocopyprg=1\r\n", true},
+        {"[Settings]\r\nNoCopyPrg=01\r\n", false}, {"[Settings]\r\nNoCopyPrg=0\r\n", false},
+        {"[Settings]\r\nNoCopyPrg=2\r\n", false},  {"[Settings]\r\nNoCopyPrg=\r\n", false},
+    };
+    for (const auto& c : cases) {
+        TempProgramDir::writeBytes(tmp.ini(), c.file);
+        EXPECT_EQ(singleCopyCheckApplies(tmp.dir), c.applies) << c.file;
+    }
+}
+
+} // namespace
+} // namespace calc

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+namespace calc::test {
+
+// A scratch program folder with its "Sys" folder, removed at the end of the test.
+class TempProgramDir
+{
+public:
+    TempProgramDir()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "calc_shell_test_" + std::to_string(::getpid());
+        if (info)
+            name += std::string("_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : name) {
+            if (c == '/')
+                c = '_';
+        }
+        dir = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Sys");
+    }
+    ~TempProgramDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    TempProgramDir(const TempProgramDir&) = delete;
+    TempProgramDir& operator=(const TempProgramDir&) = delete;
+
+    std::filesystem::path ini() const { return dir / "Sys" / "sys.ini"; }
+
+    static void writeBytes(const std::filesystem::path& file, const std::string& bytes)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static std::string readBytes(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path dir;
+};
+
+} // namespace calc::test
