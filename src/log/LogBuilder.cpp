@@ -138,9 +138,10 @@ void LogBuilder::finishWithArrow()
 
 void LogBuilder::AddLogEntry(const std::string& event)
 {
+    // The steps run in this order; steps 5, 6, 7 and 9 rewrite the event for the steps after them.
     std::string e = event;
 
-    // 1.
+    // 1. Whatever the event, the file is due for a save.
     LogDirty = true;
 
     // 2. A cleared calculation stays in the log as it was.
@@ -183,7 +184,7 @@ void LogBuilder::AddLogEntry(const std::string& event)
         finishWithArrow();
     }
 
-    // 5.
+    // 5. A function's value is taken up like a typed number (step 11).
     if (isFunctionCloser(e))
         e = ".";
 
@@ -203,7 +204,7 @@ void LogBuilder::AddLogEntry(const std::string& event)
         e = ".";
     }
 
-    // 7.
+    // 7. Square root, written like a function term.
     if (e == "SQRTa") {
         if (isOperatorPiece(LogTail)) {
             LogHead += LogTail;
@@ -250,8 +251,10 @@ void LogBuilder::AddLogEntry(const std::string& event)
             LogHead = LogTail;
             LogTail = pendingPiece();
         } else if (LogHead.empty()) {
-            // The operator goes into the tail, not the head, so that a second operation key
-            // replaces it and a sign change of the operand keeps it (see below).
+            // Nothing on the line (after "=", "С" or a memory key): the register starts it. The
+            // operator goes into the tail, not the head, so that a second operation key replaces
+            // it instead of adding a second one ("5 +  - 3"), "*" "=" writes "5 * 5" and a sign
+            // change of the operand keeps it.
             LogHead = signedX();
             LogTail = pendingPiece();
         } else {
@@ -259,7 +262,7 @@ void LogBuilder::AddLogEntry(const std::string& event)
         }
     }
 
-    // 10.
+    // 10. Memory recall, written as a term that shows where the number came from.
     if (e == "ПХ") {
         if (!LogHead.empty() && isOperatorPiece(LogTail))
             LogHead += LogTail;

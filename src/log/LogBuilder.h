@@ -30,6 +30,7 @@ public:
     // view ("Обновить"). Never fails; an unknown name only rewrites the line in progress.
     void AddLogEntry(const std::string& event);
     void setObserver(LogViewObserver* observer) { m_observer = observer; }
+    LogViewObserver* observer() const { return m_observer; }
 
     std::string LogHead;
     std::string LogTail;

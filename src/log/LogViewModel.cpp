@@ -28,7 +28,7 @@ LogViewModel::LogViewModel(MemoLog& memo) : m_memo(memo), m_maximum(memo.lineCou
 LogViewModel::~LogViewModel()
 {
     m_memo.setChangeNotification({});
-    if (m_builder)
+    if (m_builder && m_builder->observer() == this)
         m_builder->setObserver(nullptr);
 }
 

@@ -27,6 +27,7 @@ LogScrollSteps LogScrollStepsFor(int faceSize, int screenHeight);
 // Wiring: construct it on the MemoLog (it takes the log's change notification for MemoLogChange),
 // then attach(builder) so that every log entry scrolls and refreshes the view. The log and the
 // builder must outlive the model (construct them first); its destructor unhooks itself from both.
+// One model per log at a time: destroy an old model before making a new one on the same log.
 class LogViewModel : public LogViewObserver
 {
 public:
