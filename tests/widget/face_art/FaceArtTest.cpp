@@ -1,0 +1,236 @@
+#include "face/art/FaceArt.h"
+#include "face/geometry/HitMap.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <string>
+#include <vector>
+
+using calc::face::FaceArt;
+
+namespace {
+
+const QSize kRef(507, 912);
+// The reference grid and the four window sizes (size 4 on a screen 1080 pixels high).
+const std::vector<QSize> kSizes = {kRef, {177, 319}, {266, 479}, {355, 639}, {599, 1079}};
+
+QRect copyArea(const calc::face::KeyRect& k, QSize size)
+{
+    return FaceArt::scaledArea(k.left, k.top, k.right, k.bottom, size);
+}
+
+bool insideSomeKey(int x, int y, QSize size)
+{
+    for (const auto& k : calc::face::kKeyRects)
+        if (copyArea(k, size).contains(x, y))
+            return true;
+    return false;
+}
+
+std::string at(QSize s, int x, int y)
+{
+    return std::to_string(s.width()) + "x" + std::to_string(s.height()) + " at (" + std::to_string(x) + ", " +
+           std::to_string(y) + ")";
+}
+
+class FaceArtTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { art = new FaceArt; }
+    static void TearDownTestSuite()
+    {
+        delete art;
+        art = nullptr;
+    }
+    static FaceArt* art;
+};
+FaceArt* FaceArtTest::art = nullptr;
+
+TEST_F(FaceArtTest, ArtworkLoadsAndRendersAtAnySize)
+{
+    ASSERT_TRUE(art->isValid());
+    for (QSize s : kSizes) {
+        EXPECT_EQ(art->up(s).size(), s);
+        EXPECT_EQ(art->down(s).size(), s);
+    }
+    // A second request is the cached picture itself, not a new rendering.
+    EXPECT_EQ(art->up(kRef).constBits(), art->up(kRef).constBits());
+}
+
+// The pressed face differs from the up face only on the key tops, each inside its own key's
+// rectangle, at the reference size and at every window size; and every key has a pressed look.
+TEST_F(FaceArtTest, PressedLookStaysInsideTheKeys)
+{
+    for (QSize s : kSizes) {
+        const QImage up = art->up(s);
+        const QImage down = art->down(s);
+        int outside = 0;
+        for (int y = 0; y < s.height(); ++y) {
+            for (int x = 0; x < s.width(); ++x) {
+                if (up.pixel(x, y) != down.pixel(x, y) && !insideSomeKey(x, y, s)) {
+                    if (++outside < 5) {
+                        ADD_FAILURE() << "pressed look outside the keys, " << at(s, x, y);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        for (const auto& k : calc::face::kKeyRects) {
+            const QRect r = copyArea(k, s);
+            EXPECT_NE(up.copy(r), down.copy(r)) << "key " << k.name << " has no pressed look at " << at(s, 0, 0);
+        }
+    }
+}
+
+// At the reference size the pressed look keeps off the rectangle's edges: it lies strictly inside.
+TEST_F(FaceArtTest, PressedLookIsStrictlyInsideAtReferenceSize)
+{
+    const QImage up = art->up(kRef);
+    const QImage down = art->down(kRef);
+    for (const auto& k : calc::face::kKeyRects) {
+        for (int y = k.top; y < k.bottom; ++y) {
+            for (int x = k.left; x < k.right; ++x) {
+                const bool edge = x == k.left || y == k.top || x == k.right - 1 || y == k.bottom - 1;
+                if (edge) {
+                    EXPECT_EQ(up.pixel(x, y), down.pixel(x, y)) << "key " << k.name << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FaceArtTest, PressAndReleaseChangeOnlyTheKeyArea)
+{
+    for (QSize s : kSizes) {
+        const QImage up = art->up(s);
+        const QImage down = art->down(s);
+        for (const auto& k : calc::face::kKeyRects) {
+            const QRect area = copyArea(k, s);
+            QImage shown = up;
+            art->showPressed(shown, area);
+            EXPECT_EQ(shown.copy(area), down.copy(area)) << k.name;
+            for (int y = 0; y < s.height(); ++y) {
+                for (int x = 0; x < s.width(); ++x) {
+                    if (!area.contains(x, y) && shown.pixel(x, y) != up.pixel(x, y)) {
+                        FAIL() << "pressing " << k.name << " changed " << at(s, x, y);
+                    }
+                }
+            }
+            art->showReleased(shown, area);
+            EXPECT_EQ(shown, up) << "releasing " << k.name << " at " << at(s, 0, 0);
+        }
+        EXPECT_EQ(art->up(s), up) << "the cached pictures are never changed by the copies";
+    }
+}
+
+TEST_F(FaceArtTest, ScaledAreaCoversTheReferenceArea)
+{
+    EXPECT_EQ(FaceArt::scaledArea(28, 507, 97, 554, kRef), QRect(28, 507, 69, 47));
+    // Size 1: 28 * 177 / 507 = 9.78 -> 9, 97 * 177 / 507 = 33.86 -> 34, 507 * 319 / 912 = 177.34 -> 177,
+    // 554 * 319 / 912 = 193.78 -> 194.
+    EXPECT_EQ(FaceArt::scaledArea(28, 507, 97, 554, QSize(177, 319)), QRect(9, 177, 25, 17));
+}
+
+TEST_F(FaceArtTest, CopiesAreClippedToThePicture)
+{
+    const QSize s(266, 479);
+    QImage shown = art->up(s);
+    art->showPressed(shown, QRect(-20, 460, 60, 60));
+    const QImage down = art->down(s);
+    const QImage up = art->up(s);
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), (x < 40 && y >= 460) ? down.pixel(x, y) : up.pixel(x, y)) << at(s, x, y);
+}
+
+TEST_F(FaceArtTest, LiquidCrystalWindowHasItsColour)
+{
+    for (QSize s : kSizes) {
+        const double sx = s.width() / 507.0;
+        const double sy = s.height() / 912.0;
+        // The pixels wholly inside x 78..427, y 210..269 of the reference grid.
+        const int x0 = static_cast<int>(std::ceil(78 * sx));
+        const int x1 = static_cast<int>(std::floor(428 * sx)) - 1;
+        const int y0 = static_cast<int>(std::ceil(210 * sy));
+        const int y1 = static_cast<int>(std::floor(270 * sy)) - 1;
+        for (const QImage& img : {art->up(s), art->down(s)}) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    ASSERT_EQ(QColor(img.pixel(x, y)), QColor(150, 166, 136)) << at(s, x, y);
+        }
+    }
+}
+
+// White is the window's see-through colour: the corners and the margin are white, and no pure
+// white pixel lies inside the body (every row is white only at its two ends).
+TEST_F(FaceArtTest, WhiteOnlyOutsideTheBody)
+{
+    const QRgb white = qRgb(255, 255, 255);
+    for (QSize s : kSizes) {
+        for (const QImage& img : {art->up(s), art->down(s)}) {
+            const int w = s.width();
+            const int h = s.height();
+            EXPECT_EQ(img.pixel(0, 0), white) << at(s, 0, 0);
+            EXPECT_EQ(img.pixel(w - 1, 0), white) << at(s, w - 1, 0);
+            EXPECT_EQ(img.pixel(0, h - 1), white) << at(s, 0, h - 1);
+            EXPECT_EQ(img.pixel(w - 1, h - 1), white) << at(s, w - 1, h - 1);
+            // A rounded corner: a few pixels in along the diagonal are still white.
+            EXPECT_EQ(img.pixel(w * 3 / 507, h * 3 / 912), white) << at(s, 3, 3);
+            for (int y = 0; y < h; ++y) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                int left = 0;
+                while (left < w && line[left] == white)
+                    ++left;
+                int right = w - 1;
+                while (right >= 0 && line[right] == white)
+                    --right;
+                for (int x = left; x <= right; ++x)
+                    ASSERT_NE(line[x], white) << "see-through pixel inside the body, " << at(s, x, y);
+                if (y > h / 10 && y < h * 9 / 10) {
+                    EXPECT_LT(left, w / 50 + 3) << "the body fills the picture, " << at(s, 0, y);
+                }
+            }
+        }
+    }
+    // The margin of the reference grid: two white columns and rows around the body.
+    const QImage ref = art->up(kRef);
+    for (int y = 100; y < 800; y += 50) {
+        EXPECT_EQ(ref.pixel(0, y), white);
+        EXPECT_EQ(ref.pixel(1, y), white);
+        EXPECT_NE(ref.pixel(2, y), white);
+        EXPECT_EQ(ref.pixel(506, y), white);
+        EXPECT_EQ(ref.pixel(505, y), white);
+        EXPECT_NE(ref.pixel(504, y), white);
+    }
+    for (int x = 100; x < 400; x += 50) {
+        EXPECT_EQ(ref.pixel(x, 1), white);
+        EXPECT_NE(ref.pixel(x, 2), white);
+        EXPECT_EQ(ref.pixel(x, 910), white);
+        EXPECT_NE(ref.pixel(x, 909), white);
+    }
+}
+
+// The key colours of the face: С and СК red, the memory keys blue, the others grey.
+TEST_F(FaceArtTest, KeyColours)
+{
+    const QImage up = art->up(kRef);
+    for (const auto& k : calc::face::kKeyRects) {
+        // Sample the cap's top a little left of the legend.
+        const int cx = (k.left + k.right) / 2;
+        const int cy = (k.top + k.bottom) / 2;
+        const QColor c(up.pixel(cx - 22, cy - 8));
+        const std::string name(k.name);
+        if (name == "С" || name == "СК") {
+            EXPECT_GT(c.red(), c.blue() + 60) << name;
+        } else if (name == "СП" || name == "ПХ" || name == "П-" || name == "П+") {
+            EXPECT_GT(c.blue(), c.red() + 60) << name;
+        } else {
+            EXPECT_LT(std::abs(c.red() - c.blue()), 30) << name;
+            EXPECT_LT(std::abs(c.red() - c.green()), 30) << name;
+        }
+    }
+}
+
+} // namespace
