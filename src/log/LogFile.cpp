@@ -157,8 +157,8 @@ bool LoadLogFile(const std::filesystem::path& path, MemoLog& memo)
 
 bool SaveLogFile(const std::filesystem::path& path, MemoLog& memo)
 {
-    while (memo.lineCount() > kLogFileMaxLines)
-        memo.deleteFirst();
+    if (memo.lineCount() > kLogFileMaxLines)
+        memo.deleteFirst(memo.lineCount() - kLogFileMaxLines);
     std::string bytes;
     for (const auto& line : memo.lines()) {
         bytes += cp1251::fromUtf8(line);

@@ -27,6 +27,17 @@ void MemoLog::deleteFirst()
     changed();
 }
 
+void MemoLog::deleteFirst(int count)
+{
+    const auto removable = static_cast<int>(m_lines.size()) - 1;
+    if (count > removable)
+        count = removable;
+    if (count <= 0)
+        return;
+    m_lines.erase(m_lines.begin(), m_lines.begin() + count);
+    changed();
+}
+
 void MemoLog::setLines(std::vector<std::string> lines)
 {
     m_lines = std::move(lines);

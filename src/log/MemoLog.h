@@ -20,6 +20,7 @@ public:
     void putLast(const std::string& text);         // replace the content of the last line
     void appendEmpty();                            // a new empty last line
     void deleteFirst();                            // never deletes the only line
+    void deleteFirst(int count);                   // the first count lines at once, one notification
     void setLines(std::vector<std::string> lines); // replaces all lines; an empty list becomes one empty line
 
     void setChangeNotification(std::function<void()> onChange) { m_onChange = std::move(onChange); }

@@ -39,6 +39,21 @@ TEST(MemoLog, PutAppendAndDeleteActOnTheEnds)
     EXPECT_EQ(changes, 4);
 }
 
+TEST(MemoLog, DeletingManyFirstLinesKeepsTheLineInProgress)
+{
+    MemoLog memo;
+    memo.setLines({"a", "b", "c", "d"});
+    int changes = 0;
+    memo.setChangeNotification([&] { ++changes; });
+    memo.deleteFirst(2);
+    EXPECT_EQ(memo.lines(), (Lines{"c", "d"}));
+    memo.deleteFirst(5);
+    EXPECT_EQ(memo.lines(), Lines{"d"});
+    memo.deleteFirst(-1);
+    EXPECT_EQ(memo.lines(), Lines{"d"});
+    EXPECT_EQ(changes, 2);
+}
+
 TEST(MemoLog, SetLinesReplacesAllAndNeverLeavesTheListEmpty)
 {
     MemoLog memo;
