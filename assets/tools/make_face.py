@@ -209,8 +209,8 @@ def draw_band(s):
     s.linear("band", [(0, "#ebe8e0"), (1, "#e1ddd3")])
     s.rect(30, 306, 447, 28, 6, fill="url(#band)")
     s.text(46, 325.5, "МИКРОКАЛЬКУЛЯТОР", 12, "#4a4741", weight="bold", anchor="start")
-    s.rect(176, 319, 120, 1.5, fill="#b14a36")
-    s.rect(176, 322, 120, 1.5, fill="#3f6aa8")
+    s.rect(214, 317.5, 118, 2, fill="#b14a36")
+    s.rect(214, 321.5, 118, 2, fill="#3f6aa8")
     # Emblem: a dark badge with the model name.
     s.linear("badge", [(0, "#3c4147"), (1, "#22262b")])
     s.rect(348, 300, 118, 40, 7, fill="#8c867a")
@@ -251,51 +251,52 @@ def define_cap_gradients(s):
 def legend(s, kind, cx, cy, ink):
     """The printed legend, centred at (cx, cy) (the centre of the cap's top surface)."""
     if kind.startswith("digit:"):
-        s.text(cx, cy + 8.5, kind[6:], 24, ink)
+        s.text(cx, cy + 10, kind[6:], 28, ink)
     elif kind.startswith("text:"):
         t = kind[5:]
-        size = 17 if len(t) > 1 else 22
         if t == "/−/":
-            size = 17
-        s.text(cx, cy + (6 if len(t) > 1 else 7.5), t, size, ink)
+            s.text(cx, cy + 7, t, 20, ink)
+        elif len(t) > 1:
+            s.text(cx, cy + 7.5, t, 21, ink)
+        else:
+            s.text(cx, cy + 9, t, 25, ink)
     elif kind == "clear":
-        s.text(cx + 4, cy + 7.5, "С", 22, ink)
-        s.circle(cx - 11, cy, 2.8, ink)
+        s.text(cx + 4, cy + 9, "С", 26, ink)
+        s.circle(cx - 13, cy, 3.2, ink)
     elif kind == "point":
-        s.circle(cx, cy + 4, 3.6, ink)
+        s.circle(cx, cy + 5, 4.2, ink)
     elif kind == "sqrt":
         s.path("M%s,%s L%s,%s L%s,%s L%s,%s H%s" % (
-            f(cx - 13), f(cy + 1), f(cx - 9), f(cy - 1), f(cx - 3), f(cy + 9), f(cx + 3), f(cy - 10),
-            f(cx + 13)), stroke=ink, sw=2.8)
+            f(cx - 14), f(cy + 1), f(cx - 10), f(cy - 1.5), f(cx - 3.5), f(cy + 10.5), f(cx + 3), f(cy - 11),
+            f(cx + 14)), stroke=ink, sw=3.2)
     elif kind == "divide":
-        s.path("M%s,%s H%s" % (f(cx - 9), f(cy), f(cx + 9)), stroke=ink, sw=3)
-        s.circle(cx, cy - 6.5, 2.3, ink)
-        s.circle(cx, cy + 6.5, 2.3, ink)
+        s.path("M%s,%s H%s" % (f(cx - 11), f(cy), f(cx + 11)), stroke=ink, sw=3.4)
+        s.circle(cx, cy - 7.5, 2.7, ink)
+        s.circle(cx, cy + 7.5, 2.7, ink)
     elif kind == "times":
-        s.path("M%s,%s L%s,%s M%s,%s L%s,%s" % (f(cx - 7), f(cy - 7), f(cx + 7), f(cy + 7), f(cx + 7),
-                                                f(cy - 7), f(cx - 7), f(cy + 7)), stroke=ink, sw=3)
+        s.path("M%s,%s L%s,%s M%s,%s L%s,%s" % (f(cx - 8), f(cy - 8), f(cx + 8), f(cy + 8), f(cx + 8),
+                                                f(cy - 8), f(cx - 8), f(cy + 8)), stroke=ink, sw=3.4)
     elif kind == "minus":
-        s.path("M%s,%s H%s" % (f(cx - 10), f(cy), f(cx + 10)), stroke=ink, sw=3)
+        s.path("M%s,%s H%s" % (f(cx - 11), f(cy), f(cx + 11)), stroke=ink, sw=3.4)
     elif kind == "plus":
-        s.path("M%s,%s H%s M%s,%s V%s" % (f(cx - 10), f(cy), f(cx + 10), f(cx), f(cy - 10), f(cy + 10)),
-               stroke=ink, sw=3)
+        s.path("M%s,%s H%s M%s,%s V%s" % (f(cx - 11), f(cy), f(cx + 11), f(cx), f(cy - 11), f(cy + 11)),
+               stroke=ink, sw=3.4)
     elif kind == "equals":
-        s.path("M%s,%s H%s M%s,%s H%s" % (f(cx - 10), f(cy - 4), f(cx + 10), f(cx - 10), f(cy + 4),
-                                          f(cx + 10)), stroke=ink, sw=3)
+        s.path("M%s,%s H%s M%s,%s H%s" % (f(cx - 11), f(cy - 4.5), f(cx + 11), f(cx - 11), f(cy + 4.5),
+                                          f(cx + 11)), stroke=ink, sw=3.4)
     elif kind == "recall":
         # П and an arrow to x.
-        s.text(cx - 13, cy + 6, "П", 16, ink)
-        s.path("M%s,%s H%s M%s,%s L%s,%s L%s,%s" % (f(cx - 5), f(cy), f(cx + 5), f(cx + 2), f(cy - 3.5),
-                                                    f(cx + 5.5), f(cy), f(cx + 2), f(cy + 3.5)),
-               stroke=ink, sw=2)
-        s.text(cx + 13, cy + 6, "x", 16, ink)
-    elif kind == "mminus":
-        s.text(cx - 6, cy + 6, "П", 17, ink)
-        s.path("M%s,%s H%s" % (f(cx + 5), f(cy), f(cx + 15)), stroke=ink, sw=2.6)
-    elif kind == "mplus":
-        s.text(cx - 6, cy + 6, "П", 17, ink)
-        s.path("M%s,%s H%s M%s,%s V%s" % (f(cx + 5), f(cy), f(cx + 15), f(cx + 10), f(cy - 5),
-                                          f(cy + 5)), stroke=ink, sw=2.6)
+        s.text(cx - 14, cy + 7, "П", 19, ink)
+        s.path("M%s,%s H%s M%s,%s L%s,%s L%s,%s" % (f(cx - 5.5), f(cy), f(cx + 4.5), f(cx + 1), f(cy - 4),
+                                                    f(cx + 5), f(cy), f(cx + 1), f(cy + 4)),
+               stroke=ink, sw=2.4)
+        s.text(cx + 14, cy + 7, "x", 20, ink)
+    elif kind in ("mminus", "mplus"):
+        s.text(cx - 8, cy + 7.5, "П", 21, ink)
+        d = "M%s,%s H%s" % (f(cx + 4), f(cy), f(cx + 17))
+        if kind == "mplus":
+            d += " M%s,%s V%s" % (f(cx + 10.5), f(cy - 6.5), f(cy + 6.5))
+        s.path(d, stroke=ink, sw=3)
 
 
 def draw_cap(s, cx, cy, kind, face, pressed):

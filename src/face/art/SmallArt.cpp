@@ -104,8 +104,10 @@ QImage angleSwitch(bool radians, QSize size)
     knob.setColorAt(1, QColor(0xc4, 0xbf, 0xb5));
     p.setBrush(knob);
     p.drawRoundedRect(QRectF(knobX + 0.6, 1.5, 6.8, 10.3), 1.6, 1.6);
-    p.setBrush(radians ? active : active);
-    p.drawRect(QRectF(knobX + 3.4, 3.5, 1.2, 6.3));
+    // Grip lines on the knob.
+    p.setBrush(QColor(0x8a, 0x85, 0x7b));
+    p.drawRect(QRectF(knobX + 2.4, 3.8, 0.9, 5.8));
+    p.drawRect(QRectF(knobX + 4.7, 3.8, 0.9, 5.8));
     return img;
 }
 

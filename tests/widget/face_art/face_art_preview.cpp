@@ -5,6 +5,7 @@
 #include "face/art/IndicatorRenderer.h"
 #include "face/art/SmallArt.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -25,7 +26,11 @@ int main(int argc, char** argv)
     const QSize sizes[] = {{507, 912}, {177, 319}, {266, 479}, {355, 639}, {599, 1079}};
     int n = 0;
     for (const QSize& s : sizes) {
+        QElapsedTimer timer;
+        timer.start();
         QImage face = art.up(s);
+        std::printf("%dx%d rendered (up and down) in %lld ms\n", s.width(), s.height(),
+                    static_cast<long long>(timer.elapsed()));
         const int size = n == 0 ? 3 : n;
         QImage ind = indicator.draw("-12.5", -1, "3", false, n == 0 ? 3 : n, 1080, true);
         QPainter p(&face);
