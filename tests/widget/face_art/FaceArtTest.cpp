@@ -21,11 +21,15 @@ QRect copyArea(const calc::face::KeyRect& k, QSize size)
     return FaceArt::scaledArea(k.left, k.top, k.right, k.bottom, size);
 }
 
+// Inside the copy area of a key and also among the pixels that map back into the key's
+// rectangle (the stricter of the two ways a window may choose the area it copies).
 bool insideSomeKey(int x, int y, QSize size)
 {
-    for (const auto& k : calc::face::kKeyRects)
-        if (copyArea(k, size).contains(x, y))
+    for (const auto& k : calc::face::kKeyRects) {
+        const calc::face::Rect mapped = calc::face::keyRectOnFace(k, size.width(), size.height());
+        if (copyArea(k, size).contains(x, y) && mapped.contains(x, y))
             return true;
+    }
     return false;
 }
 
