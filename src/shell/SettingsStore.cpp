@@ -398,6 +398,21 @@ void SettingsStore::LoadSettings()
     loadFlag(Setting::Min1);
 }
 
+void SettingsStore::restorePositionAtFirstActivation()
+{
+    if (!m_ini.exists())
+        return;
+    if (!loadFlag(Setting::Position).value_or(flag(Setting::Position)))
+        return;
+    loadInteger(Setting::PositionTop);
+    loadInteger(Setting::PositionLeft);
+}
+
+bool SettingsStore::WriteMemory()
+{
+    return WriteSetting(keyOf(Setting::RM), valueText(Setting::RM));
+}
+
 bool SettingsStore::SaveSettings()
 {
     bool complete = true;

@@ -54,6 +54,13 @@ public:
     // then saves the log file. Returns false when a key could not be written.
     bool SaveSettings();
 
+    // The first activation of the main window: when the file exists, "Position" is read again
+    // and given to the setting; when it is on, the window moves to the stored top and left.
+    void restorePositionAtFirstActivation();
+    // "RM" alone, from the engine's memory: written when the application loses the activation
+    // after a change of the log.
+    bool WriteMemory();
+
     // Message texts, exposed for the tests and the window.
     static std::string malformedValueMessage(std::string_view key, std::string_view value);
     static std::string writeFailedMessage(const std::filesystem::path& file);

@@ -443,6 +443,30 @@ TEST_F(SettingsStoreTest, WithoutTheSysFolderWritesFailAndNothingIsCreated)
     EXPECT_EQ(store.ReadSetting("RM", "+0"), "+0");
 }
 
+TEST_F(SettingsStoreTest, TheFirstActivationMovesTheWindowToTheStoredPlace)
+{
+    host.position = {300, 400};
+    store.restorePositionAtFirstActivation();
+    EXPECT_TRUE(host.calls.empty()) << "no file: the window stays where it is";
+
+    putSettings("Position=1\nPositionTop=5\nPositionLeft=-6");
+    store.restorePositionAtFirstActivation();
+    EXPECT_EQ(host.position, (WindowPosition{5, -6}));
+
+    putSettings("Position=0\nPositionTop=50\nPositionLeft=60");
+    store.restorePositionAtFirstActivation();
+    EXPECT_FALSE(store.flag(Setting::Position));
+    EXPECT_EQ(host.position, (WindowPosition{5, -6}));
+}
+
+TEST_F(SettingsStoreTest, TheMemoryIsWrittenAloneOnDeactivation)
+{
+    putSettings("Tray=0");
+    host.mem = {-1, "3"};
+    ASSERT_TRUE(store.WriteMemory());
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=0\r\nRM=-3\r\n");
+}
+
 TEST(SingleCopyCheck, AppliesOnlyWithAFileHoldingExactlyOne)
 {
     TempProgramDir tmp;
