@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+#include <array>
+
+namespace calc::face {
+
+// The face's sizes are in pixels, so its fonts are too: a point size becomes the pixel height a
+// 96-dpi screen gives it (8 pt -> 11 px), whatever the X server's own dpi says.
+int pixelsForPoints(int points);
+
+// "Times New Roman" for the function labels and marks, "Microsoft Sans Serif" for the memory
+// label and the log; installs the metric-compatible substitutes once.
+QFont faceFont(const char* family, int points, bool bold = false);
+inline constexpr const char* kSerifFamily = "Times New Roman";
+inline constexpr const char* kSansFamily = "Microsoft Sans Serif";
+
+// A picture on the face with up to two states (the F button's halves, the switch's halves, the
+// activity mark's two dots, a window button's two glyphs), painted unscaled from the top left:
+// the window renders each picture at the size it is shown.
+class PictureControl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureControl(const QString& name, QWidget* parent);
+
+    void setPictures(const QImage& state0, const QImage& state1 = QImage());
+    void setState(int state);
+    int state() const { return m_state; }
+    const QImage& picture() const { return m_pictures[static_cast<std::size_t>(m_state)]; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::array<QImage, 2> m_pictures;
+    int m_state = 0;
+};
+
+// A transparent text label sized to its text.
+class FaceLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    FaceLabel(const QString& name, const QString& text, QWidget* parent);
+    void setTextColour(const QColor& colour);
+    QColor textColour() const;
+    // Font and size: the label takes the size of its text.
+    void setFaceFont(const QFont& font);
+    void setFaceText(const QString& text);
+};
+
+} // namespace calc::face

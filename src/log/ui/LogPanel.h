@@ -1,0 +1,50 @@
+#pragma once
+
+#include "log/LogViewModel.h"
+
+#include <QColor>
+#include <QFrame>
+
+class QLabel;
+
+namespace calc {
+
+// The log view on the face (PanelLog with LabelLog inside): a bordered panel over the solar cells
+// whose label shows up to ten log lines from LogTopLine, wrapped at word boundaries. The scrolling
+// arithmetic lives in the LogViewModel it wraps; the panel only shows its text and its lock.
+class LogPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    // The log and the builder must outlive the panel.
+    LogPanel(MemoLog& memo, LogBuilder& builder, QWidget* parent = nullptr);
+    ~LogPanel() override;
+
+    LogViewModel& model() { return m_model; }
+    const LogViewModel& model() const { return m_model; }
+    QLabel* label() const { return m_label; }
+
+    // The label's bold font, in pixels (the face's point sizes are converted by the caller).
+    void setLabelFontPixelSize(int pixels);
+
+    // The colour of the face's liquid-crystal window while the automatic scrolling is free;
+    // silver while it is locked.
+    static QColor freeColour() { return QColor(150, 166, 136); }
+    static QColor lockedColour() { return QColor(192, 192, 192); }
+    QColor background() const;
+
+    // The inner label keeps three pixels from each edge.
+    static constexpr int kLabelInset = 3;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setBackground(const QColor& colour);
+
+    LogViewModel m_model;
+    QLabel* m_label;
+};
+
+} // namespace calc

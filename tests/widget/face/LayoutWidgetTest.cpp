@@ -1,0 +1,279 @@
+#include "FaceFixture.h"
+
+#include "face/FaceControls.h"
+#include "face/art/FaceArt.h"
+#include "log/ui/LogPanel.h"
+
+#include <QAction>
+#include <QSignalSpy>
+
+namespace calc::face::testing {
+namespace {
+
+// The face's layout table, size 4 on a screen 1080 pixels high, checked on the real widgets.
+struct WidgetRow
+{
+    int size;
+    QSize window;
+    QRect fButton;
+    QRect angleSwitch;
+    int c0, dc, r0, dr;
+    int mainFont, smallFont;
+    QRect logPanel;
+    int logFont;
+    QPoint memory;
+    int memoryFont;
+    int indicatorOnlyTop, indicatorOnlyHeight, noKeyboardHeight;
+};
+
+void PrintTo(const WidgetRow& row, std::ostream* os)
+{
+    *os << "size " << row.size;
+}
+
+class LayoutOnWidgets : public FaceFixture, public ::testing::WithParamInterface<WidgetRow>
+{
+};
+
+TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
+{
+    const WidgetRow& e = GetParam();
+    setOptions([](FaceSettings& s) {
+        s.engine.showBtnF = true;
+        s.showLog = true;
+        s.showMem = true;
+    });
+    showAtSize(e.size);
+
+    EXPECT_EQ(window->size(), e.window);
+    EXPECT_EQ(window->faceImage().size(), e.window);
+    for (bool pressed : {false, true})
+        EXPECT_EQ(window->fButtonPicture(pressed)->geometry(), e.fButton);
+    for (bool radians : {false, true})
+        EXPECT_EQ(window->switchPicture(radians)->geometry(), e.angleSwitch);
+    EXPECT_EQ(window->logPanel()->geometry(), e.logPanel);
+    EXPECT_TRUE(window->logPanel()->isVisible());
+    EXPECT_EQ(window->logPanel()->label()->geometry(), QRect(3, 3, e.logPanel.width() - 6, e.logPanel.height() - 6));
+    EXPECT_EQ(window->logPanel()->label()->font().pixelSize(), pixelsForPoints(e.logFont));
+    EXPECT_TRUE(window->logPanel()->label()->font().bold());
+    EXPECT_EQ(window->memoryLabel()->pos(), e.memory);
+    EXPECT_EQ(window->memoryLabel()->font().pixelSize(), pixelsForPoints(e.memoryFont));
+    EXPECT_TRUE(window->memoryLabel()->isVisible());
+
+    // Labels: centred on the grid (left = c - width div 2, top = r - height div 2), with their shifts.
+    const auto check = [&](FunctionLabel id, int column, int row, int dx, int dy, int points) {
+        const QWidget* l = window->functionLabel(id);
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_EQ(l->font().pixelSize(), pixelsForPoints(points)) << l->objectName().toStdString();
+        EXPECT_EQ(l->x(), e.c0 + column * e.dc - l->width() / 2 + dx) << l->objectName().toStdString();
+        EXPECT_EQ(l->y(), e.r0 + row * e.dr - l->height() / 2 + dy) << l->objectName().toStdString();
+    };
+    const int rowShift = e.size == 1 ? -1 : 0;
+    check(FunctionLabel::LN, 0, 0, 0, 0, e.mainFont);
+    check(FunctionLabel::LG, 1, 0, 0, 0, e.mainFont);
+    check(FunctionLabel::NN, 2, 0, 0, 0, e.mainFont);
+    check(FunctionLabel::E, 0, 1, 0, 1, e.mainFont);
+    check(FunctionLabel::Pi, 1, 1, 0, 0, e.mainFont);
+    check(FunctionLabel::X, 2, 1, 0, 0, e.size == 1 ? e.smallFont : e.mainFont);
+    check(FunctionLabel::Sin, 0, 2, 0, rowShift, e.mainFont);
+    check(FunctionLabel::Cos, 1, 2, 0, rowShift, e.mainFont);
+    check(FunctionLabel::Tg, 2, 2, 0, rowShift, e.mainFont);
+    check(FunctionLabel::Arc, 0, 3, 0, rowShift, e.mainFont);
+    check(FunctionLabel::X1, 1, 3, 0, rowShift, e.mainFont);
+    check(FunctionLabel::CTG, 2, 3, 0, rowShift, e.mainFont);
+    check(FunctionLabel::RND, 4, 3, -2, rowShift, e.mainFont);
+    check(FunctionLabel::X21, 2, -1, 0, 0, e.mainFont);
+    for (FunctionLabel raised : {FunctionLabel::Ex, FunctionLabel::XY, FunctionLabel::X22})
+        EXPECT_EQ(window->functionLabel(raised)->font().pixelSize(), pixelsForPoints(e.smallFont));
+    // The raised x of e^x: right of the e's centre by the e's width, lifted by 2/7 of its height.
+    const QWidget* base = window->functionLabel(FunctionLabel::E);
+    const QWidget* ex = window->functionLabel(FunctionLabel::Ex);
+    EXPECT_EQ(ex->x(), e.c0 + base->width() - ex->width() / 2);
+    EXPECT_EQ(ex->y(), static_cast<int>(e.r0 + e.dr + 1 - ex->height() / 2 - base->height() * 2.0 / 7.0));
+
+    // The two reduced forms keep every control's place and cut the window.
+    setOptions([](FaceSettings& s) { s.noKeyboard = true; });
+    EXPECT_EQ(window->size(), QSize(e.window.width(), e.noKeyboardHeight));
+    EXPECT_EQ(window->faceTop(), 0);
+    EXPECT_EQ(window->logPanel()->geometry(), e.logPanel);
+    setOptions([](FaceSettings& s) { s.onlyDisplay = true; });
+    EXPECT_EQ(window->size(), QSize(e.window.width(), e.indicatorOnlyHeight));
+    EXPECT_EQ(window->faceTop(), e.indicatorOnlyTop);
+    EXPECT_FALSE(window->logPanel()->isVisible());
+    EXPECT_FALSE(window->memoryLabel()->isVisible());
+    EXPECT_FALSE(window->fButtonPicture(false)->isVisible());
+    EXPECT_EQ(window->fButtonPicture(false)->geometry(), e.fButton);
+    EXPECT_EQ(window->indicatorRect().topLeft(),
+              IndicatorRenderer::place(e.size, e.window.width(), e.window.height(), e.indicatorOnlyTop));
+    setOptions([](FaceSettings& s) {
+        s.onlyDisplay = false;
+        s.noKeyboard = false;
+    });
+    EXPECT_EQ(window->size(), e.window);
+    EXPECT_TRUE(window->logPanel()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSizes, LayoutOnWidgets,
+                         ::testing::Values(WidgetRow{1,
+                                                     {177, 319},
+                                                     {146, 141, 23, 23},
+                                                     {91, 141, 52, 14},
+                                                     21,
+                                                     34,
+                                                     198,
+                                                     27,
+                                                     8,
+                                                     6,
+                                                     {16, 13, 144, 48},
+                                                     8,
+                                                     {17, 115},
+                                                     8,
+                                                     -70,
+                                                     25,
+                                                     140},
+                                           WidgetRow{2,
+                                                     {266, 479},
+                                                     {228, 219, 23, 23},
+                                                     {153, 219, 52, 14},
+                                                     32,
+                                                     51,
+                                                     297,
+                                                     40,
+                                                     10,
+                                                     8,
+                                                     {24, 19, 216, 72},
+                                                     10,
+                                                     {25, 175},
+                                                     12,
+                                                     -106,
+                                                     39,
+                                                     210},
+                                           WidgetRow{3,
+                                                     {355, 639},
+                                                     {304, 292, 31, 31},
+                                                     {204, 292, 69, 19},
+                                                     43,
+                                                     68,
+                                                     398,
+                                                     53,
+                                                     12,
+                                                     10,
+                                                     {32, 26, 289, 96},
+                                                     12,
+                                                     {34, 232},
+                                                     16,
+                                                     -141,
+                                                     51,
+                                                     280},
+                                           WidgetRow{4,
+                                                     {599, 1079},
+                                                     {513, 493, 52, 52},
+                                                     {344, 493, 117, 32},
+                                                     72,
+                                                     115,
+                                                     672,
+                                                     90,
+                                                     16,
+                                                     14,
+                                                     {53, 44, 490, 163},
+                                                     12,
+                                                     {57, 397},
+                                                     18,
+                                                     -237,
+                                                     86,
+                                                     472}));
+
+using SizeChanges = FaceFixture;
+
+TEST_F(SizeChanges, OneActionCheckedAndTheSizeReported)
+{
+    QSignalSpy chosen(window.get(), &CalcWindow::sizeChosen);
+    window->ActionSizeExecute(3);
+    EXPECT_EQ(window->currentSize(), 3);
+    for (int s = 1; s <= 4; ++s)
+        EXPECT_EQ(window->actionSize(s)->isChecked(), s == 3);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 3);
+    window->ActionSizeExecute(0);
+    window->ActionSizeExecute(5);
+    EXPECT_EQ(window->currentSize(), 3);
+    EXPECT_EQ(chosen.count(), 1);
+}
+
+TEST_F(SizeChanges, ARightDockedWindowStaysDockedAndSizeFourGoesToTheTop)
+{
+    window->ActionSizeExecute(2);
+    window->move(1920 - 266, 300);
+    for (int s : {1, 3, 2}) {
+        window->ActionSizeExecute(s);
+        EXPECT_EQ(window->x() + window->width(), 1920) << "size " << s;
+        EXPECT_EQ(window->y(), 300);
+    }
+    window->ActionSizeExecute(4);
+    EXPECT_EQ(window->pos(), QPoint(1920 - 599, 0));
+    window->move(100, 50);
+    window->ActionSizeExecute(1);
+    EXPECT_EQ(window->pos(), QPoint(100, 50));
+}
+
+TEST_F(SizeChanges, StepSizeMovesOneSizeAndStopsAtTheEnds)
+{
+    QSignalSpy chosen(window.get(), &CalcWindow::sizeChosen);
+    window->ActionSizeExecute(1);
+    window->StepSize(-1);
+    EXPECT_EQ(window->currentSize(), 1);
+    EXPECT_EQ(chosen.count(), 1);
+    window->StepSize(+1);
+    window->StepSize(+1);
+    window->StepSize(+1);
+    EXPECT_EQ(window->currentSize(), 4);
+    window->StepSize(+1);
+    EXPECT_EQ(window->currentSize(), 4);
+    EXPECT_EQ(chosen.count(), 4);
+    EXPECT_EQ(window->size(), QSize(599, 1079));
+}
+
+TEST_F(SizeChanges, TheShapeIsTheFaceWithoutItsWhiteOutside)
+{
+    showAtSize(2);
+    const QRegion mask = window->mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(265, 478)));
+    EXPECT_TRUE(mask.contains(QPoint(133, 240)));
+    EXPECT_TRUE(mask.contains(keyPoint("5")));
+    // Every pixel of the shape is a non-white face pixel or a window button.
+    const QImage& face = window->faceImage();
+    for (int y = 0; y < face.height(); y += 3) {
+        for (int x = 0; x < face.width(); x += 3) {
+            if (window->stayOnTopButton()->geometry().contains(x, y) ||
+                window->minimizeButton()->geometry().contains(x, y))
+                continue;
+            ASSERT_EQ(mask.contains(QPoint(x, y)), face.pixel(x, y) != qRgb(255, 255, 255)) << x << "," << y;
+        }
+    }
+
+    // The indicator-only strip is cut from the face at its top.
+    setOptions([](FaceSettings& s) { s.onlyDisplay = true; });
+    EXPECT_EQ(window->mask().boundingRect().bottom(), 38);
+    EXPECT_TRUE(window->mask().contains(window->indicatorRect().center()));
+}
+
+TEST_F(SizeChanges, TheLogViewFollowsTheNewestLinesAfterALayout)
+{
+    setOptions([](FaceSettings& s) { s.showLog = true; });
+    showAtSize(2);
+    for (int i = 0; i < 6; ++i)
+        clickAll("1 + 2 =");
+    LogViewModel& view = window->logPanel()->model();
+    view.ActionHomeLog();
+    EXPECT_EQ(view.LogTopLine(), 0);
+    window->ActionSizeExecute(1);
+    EXPECT_EQ(view.LogTopLine(), window->memoLog().lineCount() - 2);
+    view.LabelLogDblClick(); // locked: a layout leaves the view where it is
+    view.ActionHomeLog();
+    window->ActionSizeExecute(3);
+    EXPECT_EQ(view.LogTopLine(), 0);
+}
+
+} // namespace
+} // namespace calc::face::testing

@@ -1,0 +1,144 @@
+#include "FaceFixture.h"
+
+#include "log/LogFile.h"
+#include "log/ui/LogPanel.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+
+namespace calc::face::testing {
+namespace {
+
+class LogOnFace : public FaceFixture
+{
+protected:
+    void SetUp() override
+    {
+        FaceFixture::SetUp();
+        setOptions([](FaceSettings& s) { s.showLog = true; });
+    }
+    LogViewModel& view() { return window->logPanel()->model(); }
+    QString shown() const { return window->logPanel()->label()->text(); }
+    QByteArray fileBytes() const
+    {
+        QFile f(programDir() + QStringLiteral("/Sys/log.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(LogOnFace, ThePanelShowsTheNewestLinesAtTheSizesDepth)
+{
+    showAtSize(2);
+    for (int i = 0; i < 9; ++i)
+        clickAll("1 + " + std::to_string(i + 1) + " =");
+    ASSERT_EQ(window->memoLog().lineCount(), 10);
+    EXPECT_EQ(view().LogTopLine(), 7);
+    EXPECT_EQ(shown(), QStringLiteral("1 + 8 =\u00A09\n1 + 9 =\u00A010\n"));
+
+    // Size 1 follows two lines behind, page steps of three.
+    window->ActionSizeExecute(1);
+    EXPECT_EQ(view().LogTopLine(), 8);
+    view().ActionPageUpLog();
+    EXPECT_EQ(view().LogTopLine(), 5);
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("1 + 6 =\u00A07\n")));
+    view().ActionHomeLog();
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("1 + 1 =\u00A02\n1 + 2 =\u00A03")));
+    EXPECT_EQ(shown().count(QLatin1Char('\n')), 9); // ten lines at most
+    view().ActionEndLog();
+    EXPECT_EQ(view().LogTopLine(), 10 - 3 + 2);
+    view().ScrollLineDown();
+    EXPECT_EQ(view().LogTopLine(), 10);
+    EXPECT_EQ(shown(), QString()); // the empty line in progress alone
+    view().ScrollLineDown();
+    EXPECT_EQ(view().LogTopLine(), 10);
+}
+
+TEST_F(LogOnFace, ADoubleClickLocksTheScrollingAndTurnsThePanelSilver)
+{
+    showAtSize(2);
+    clickAll("2 + 2 = 3 + 3 = 4 + 4 = 5 + 5 =");
+    EXPECT_EQ(window->logPanel()->background(), QColor(150, 166, 136));
+    QTest::mouseDClick(window->logPanel()->label(), Qt::LeftButton);
+    EXPECT_TRUE(view().LogScrollLocked());
+    EXPECT_EQ(window->logPanel()->background(), QColor(192, 192, 192));
+    view().ActionHomeLog();
+    clickAll("6 + 6 =");
+    EXPECT_EQ(view().LogTopLine(), 0); // locked: the view stays
+    EXPECT_TRUE(shown().contains(QStringLiteral("2 + 2")));
+    QTest::mouseDClick(window->logPanel()->label(), Qt::LeftButton);
+    EXPECT_FALSE(view().LogScrollLocked());
+    EXPECT_EQ(window->logPanel()->background(), QColor(150, 166, 136));
+    EXPECT_EQ(view().LogTopLine(), window->memoLog().lineCount() - 3);
+}
+
+TEST_F(LogOnFace, APressOnThePanelMovesTheWindow)
+{
+    showAtSize(2);
+    window->move(100, 100);
+    QLabel* label = window->logPanel()->label();
+    QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QMouseEvent moveEvent(QEvent::MouseMove, QPointF(20, 20), label->mapToGlobal(QPointF(30, 25)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &moveEvent);
+    QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(30, 25));
+    EXPECT_EQ(window->pos(), QPoint(110, 105));
+}
+
+TEST_F(LogOnFace, TheFileIsWrittenOnDeactivationOnlyAfterAChange)
+{
+    showAtSize(2);
+    QSignalSpy saved(window.get(), &CalcWindow::logSavedOnDeactivation);
+    clickAll("1 5 + 2 0 - 1 0 =");
+    ASSERT_TRUE(window->logBuilder().LogDirty);
+    window->ApplicationEvents1Deactivate();
+    EXPECT_FALSE(window->logBuilder().LogDirty);
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(fileBytes(), QByteArray("15 + 20 =\xA0"
+                                      "35\r\n35 - 10 =\xA0"
+                                      "25\r\n\r\n"));
+
+    // Nothing changed since: a second deactivation writes nothing.
+    QFile::remove(programDir() + QStringLiteral("/Sys/log.txt"));
+    window->ApplicationEvents1Activate();
+    window->ApplicationEvents1Deactivate();
+    EXPECT_FALSE(QFile::exists(programDir() + QStringLiteral("/Sys/log.txt")));
+    EXPECT_EQ(saved.count(), 1);
+
+    // The end of the program saves whatever LogDirty says.
+    window->saveAtExit();
+    EXPECT_EQ(fileBytes().left(14), QByteArray("15 + 20 =\xA0"
+                                               "35\r\n"));
+}
+
+TEST_F(LogOnFace, TheLogFileIsLoadedAndTheFirstActivationShowsItsEnd)
+{
+    {
+        QFile f(programDir() + QStringLiteral("/Sys/log.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 6; ++i)
+            f.write(QByteArray("line ") + QByteArray::number(i) + "\r\n");
+        f.write("7 \xD7 8"); // a last line without its end, and a Windows-1251 letter
+    }
+    ASSERT_TRUE(window->LoadLogFile());
+    EXPECT_EQ(window->memoLog().lineCount(), 8);
+    EXPECT_EQ(window->memoLog().lines().at(6), "7 \u0427 8");
+    window->ActionSizeExecute(2);
+    window->FormActivate();
+    EXPECT_EQ(view().LogTopLine(), 5);
+    EXPECT_EQ(shown(), QStringLiteral("line 6\n7 \u0427 8\n"));
+}
+
+TEST_F(LogOnFace, AMissingSysFolderIsNeitherCreatedNorAnError)
+{
+    QDir(programDir()).rmdir(QStringLiteral("Sys"));
+    showAtSize(2);
+    EXPECT_FALSE(window->LoadLogFile());
+    clickAll("1 + 1 =");
+    window->ApplicationEvents1Deactivate();
+    EXPECT_FALSE(QDir(programDir() + QStringLiteral("/Sys")).exists());
+    EXPECT_EQ(window->memoLog().lineCount(), 2);
+}
+
+} // namespace
+} // namespace calc::face::testing
