@@ -1,6 +1,7 @@
 #include "shell/IniFile.h"
 
 #include "log/Cp1251.h"
+#include "util/FileReplace.h"
 
 #include <chrono>
 #include <fstream>
@@ -8,12 +9,6 @@
 #include <optional>
 #include <system_error>
 #include <vector>
-
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace calc {
 
@@ -178,15 +173,6 @@ std::optional<std::size_t> findKey(const std::vector<Line>& lines, SectionRange 
     return std::nullopt;
 }
 
-bool readBytes(const std::filesystem::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool validName(std::string_view name, bool isSection)
 {
     if (trim(name).empty() || trim(name).size() != name.size())
@@ -213,80 +199,6 @@ std::string encodeValue(std::string_view utf8)
     return bytes;
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-constexpr std::string_view kTempMarker = ".tmp";
-
-// A copy killed between writing its temporary file and renaming it leaves that file behind.
-// Temporary files of processes that no longer run, and older than a minute, are removed.
-void removeStaleTemporaries(const std::filesystem::path& path)
-{
-    const std::string prefix = path.filename().string() + std::string(kTempMarker);
-    std::error_code ec;
-    std::filesystem::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const auto pid = static_cast<pid_t>(std::stol(digits));
-        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        std::error_code timeEc;
-        const auto modified = std::filesystem::last_write_time(it->path(), timeEc);
-        if (timeEc || std::filesystem::file_time_type::clock::now() - modified < std::chrono::minutes(1))
-            continue;
-        std::filesystem::remove(it->path(), timeEc);
-    }
-}
-
-// Writes the bytes to a new file beside the target, forces them to the disk and renames the new
-// file over the target, so that a reader, a crash or a full disk sees the old file or the whole
-// new one.
-bool replaceFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    struct stat old
-    {
-    };
-    const bool exists = ::stat(path.c_str(), &old) == 0;
-    // The rename could replace a read-only file; the profile functions refuse to, and so do we.
-    // The mode bits are checked as well because access() grants everything to root.
-    if (exists && (::access(path.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
-        return false;
-
-    std::filesystem::path temp = path;
-    temp += std::string(kTempMarker) + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, bytes);
-    if (ok && exists)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
-
 } // namespace
 
 bool IniFile::exists() const
@@ -298,7 +210,7 @@ bool IniFile::exists() const
 std::string IniFile::read(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     std::string bytes;
-    if (!exists() || !readBytes(m_path, bytes))
+    if (!exists() || !readFileBytes(m_path, bytes))
         return std::string(defaultValue);
     const std::vector<Line> lines = splitLines(bytes);
     const std::string sectionBytes = cp1251::fromUtf8(section);
@@ -330,7 +242,7 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
         }
 
         std::string bytes;
-        if (std::filesystem::exists(target, ec) && !readBytes(target, bytes))
+        if (std::filesystem::exists(target, ec) && !readFileBytes(target, bytes))
             return false;
         std::vector<Line> lines = splitLines(bytes);
         const std::string newText = keyBytes + "=" + encodeValue(value);
@@ -361,8 +273,7 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
             out += line.text;
             out += line.end;
         }
-        removeStaleTemporaries(target);
-        return replaceFile(target, out);
+        return replaceFileAtomically(target, out);
     } catch (const std::exception&) {
         return false;
     }
