@@ -1,0 +1,188 @@
+// The real program in a real X session: clicks with real X pointer events (xdotool, XTest), the end
+// by a signal, and the log file it leaves behind. Runs only inside scripts/x-session.sh.
+#include "face/geometry/HitMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sstream>
+
+namespace calc::face {
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList& args)
+{
+    return run(QStringLiteral("xdotool"), args);
+}
+
+class RealWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("CALC_X_SESSION"))
+            GTEST_SKIP() << "needs the X session of scripts/x-session.sh";
+        if (run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v xdotool")}).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+
+        // A private copy of the program folder, so the test's log file is its own.
+        ASSERT_TRUE(m_dir.isValid());
+        QDir root(m_dir.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Calc_TR48/Sys/Sound")));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Calc_TR48/Help")));
+        m_programDir = root.filePath(QStringLiteral("Calc_TR48"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CALC_TR48_EXE), m_programDir + QStringLiteral("/calc_tr48")));
+
+        m_process.setProgram(m_programDir + QStringLiteral("/calc_tr48"));
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start();
+        ASSERT_TRUE(m_process.waitForStarted(5000));
+        const QString pid = QString::number(m_process.processId());
+
+        // Wait for our own window (other tests may show calculators at the same time).
+        for (int i = 0; i < 200 && m_window.isEmpty(); ++i) {
+            m_window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid,
+                                QStringLiteral("--name"), QStringLiteral("^Calc_TR48$")})
+                           .section(QLatin1Char('\n'), 0, 0);
+            if (m_window.isEmpty())
+                QThread::msleep(50);
+        }
+        ASSERT_FALSE(m_window.isEmpty()) << "the calculator window did not appear";
+
+        // Away from the screen's centre, where other tests' windows open, and on top.
+        xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("980"), QStringLiteral("500")});
+        for (int i = 0; i < 100 && geometry()[QStringLiteral("X")] != QStringLiteral("980"); ++i)
+            QThread::msleep(20);
+        xdotool({QStringLiteral("windowraise"), m_window});
+
+        // The window manager puts the window in a frame of its own; the pointer reports either.
+        const QString tree =
+            run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), m_window});
+        const qsizetype at = tree.indexOf(QStringLiteral("Parent window id: "));
+        if (at >= 0) {
+            bool ok = false;
+            const qulonglong parent = tree.mid(at + 18).section(QLatin1Char(' '), 0, 0).toULongLong(&ok, 16);
+            if (ok)
+                m_frame = QString::number(parent);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    std::map<QString, QString> geometry()
+    {
+        std::map<QString, QString> g;
+        const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window});
+        for (const QString& line : out.split(QLatin1Char('\n')))
+            g[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
+        return g;
+    }
+    QPoint origin()
+    {
+        auto g = geometry();
+        return QPoint(g[QStringLiteral("X")].toInt(), g[QStringLiteral("Y")].toInt());
+    }
+
+    // Moves the real pointer to a window point and checks that our window is the one under it.
+    void pointAt(QPoint windowPoint)
+    {
+        const QPoint p = origin() + windowPoint;
+        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        const QString where = xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+        const QString under = where.section(QStringLiteral("WINDOW="), 1).trimmed();
+        ASSERT_TRUE(under == m_window || under == m_frame) << where.toStdString();
+    }
+
+    void clickKeys(const std::string& keys)
+    {
+        std::istringstream in(keys);
+        std::string key;
+        while (in >> key) {
+            const auto p = gridPointOf(key, 266, 479);
+            ASSERT_TRUE(p.has_value()) << key;
+            pointAt(QPoint(p->x, p->y));
+            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+            QThread::msleep(60); // past the 20 ms repeat guard
+        }
+    }
+
+    QByteArray endAndReadLog(int signal)
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), signal);
+        EXPECT_TRUE(m_process.waitForFinished(10000));
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0);
+        QFile log(m_programDir + QStringLiteral("/Sys/log.txt"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray("(no log file)");
+    }
+
+    QTemporaryDir m_dir;
+    QString m_programDir;
+    QProcess m_process;
+    QString m_window;
+    QString m_frame;
+};
+
+TEST_F(RealWindow, ClicksComputeAndSigtermSavesTheLog)
+{
+    auto g = geometry();
+    EXPECT_EQ(g[QStringLiteral("WIDTH")], QStringLiteral("266"));
+    EXPECT_EQ(g[QStringLiteral("HEIGHT")], QStringLiteral("479"));
+    clickKeys("1 5 + 2 0 - 1 0 =");
+    EXPECT_EQ(endAndReadLog(SIGTERM), QByteArray("15 + 20 =\xA0"
+                                                 "35\r\n"
+                                                 "35 - 10 =\xA0"
+                                                 "25\r\n"
+                                                 "\r\n"));
+}
+
+TEST_F(RealWindow, APressBesideTheKeysDragsTheWindowAndSigintSavesTheLog)
+{
+    clickKeys("7 * 6 =");
+    const QPoint before = origin();
+    pointAt(QPoint(133, 250)); // the display frame, no key
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = before + QPoint(133 - 10 * step, 250 - 5 * step);
+        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(30);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QPoint after;
+    for (int i = 0; i < 100; ++i) {
+        after = origin();
+        if (after == before + QPoint(-40, -20))
+            break;
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(after, before + QPoint(-40, -20)); // the press offset is kept
+    EXPECT_EQ(endAndReadLog(SIGINT), QByteArray("7 * 6 =\xA0"
+                                                "42\r\n"
+                                                "\r\n"));
+}
+
+} // namespace
+} // namespace calc::face
