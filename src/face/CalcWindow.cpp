@@ -733,8 +733,10 @@ bool CalcWindow::eventFilter(QObject* watched, QEvent* event)
     if (m_dragging && left)
         m_dragging = false;
     if (left && widget->rect().contains(me->position().toPoint())) {
-        if (widget == m_topButton)
+        if (widget == m_topButton) {
             m_actionTop->trigger();
+            FormPaint();
+        }
         else if (widget == m_minButton)
             m_actionMinimize->trigger();
     }

@@ -126,9 +126,11 @@ TEST_F(Marks, ActivityMarkAndWindowButtons)
     EXPECT_EQ(window->stayOnTopButton()->geometry(), QRect(6, 6, 16, 16));
     EXPECT_EQ(window->minimizeButton()->geometry(), QRect(266 - 22, 6, 16, 16));
     EXPECT_EQ(window->stayOnTopButton()->state(), 0);
-    window->actionTop()->setChecked(true);
-    window->FormPaint();
+    QTest::mouseClick(window->stayOnTopButton(), Qt::LeftButton); // flips the stay-on-top command
+    EXPECT_TRUE(window->actionTop()->isChecked());
     EXPECT_EQ(window->stayOnTopButton()->state(), 1);
+    QTest::mouseClick(window->stayOnTopButton(), Qt::RightButton);
+    EXPECT_TRUE(window->actionTop()->isChecked());
     QSignalSpy minimize(window->actionMinimize(), &QAction::triggered);
     QTest::mouseClick(window->minimizeButton(), Qt::LeftButton);
     EXPECT_EQ(minimize.count(), 1);
