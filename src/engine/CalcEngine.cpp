@@ -658,6 +658,12 @@ void TCalcEngine::RoundCommand()
 {
     Log("Okr1");
     RoundIndicator();
+    if (RegX == "." || RegX == "0." || RegX == "0.0") {
+        // The rounding leaves these zeros alone but ends the entry; kept as they are, the next
+        // digits would be appended to "0." with a fresh count and reach nine digits.
+        RegX = "0";
+        SignX = 1;
+    }
     StartBlink(200);
     ShowNumber(RegX);
     Log("Okr2");
@@ -755,6 +761,8 @@ void TCalcEngine::PasteFromClipboard()
     SignX = negative ? -1 : 1;
     std::string text(t);
     std::replace(text.begin(), text.end(), ',', '.');
+    if (text.front() == '.')
+        text.insert(text.begin(), '0'); // ".5" takes the form typing gives it, "0.5"
     const bool point = hasPoint(text);
     if (!point && text.size() > 8)
         text.resize(8);

@@ -1,5 +1,6 @@
 // Seeded random tokens of the batch vocabulary against the invariants that must always hold.
-// CALC_FUZZ_TOKENS sets the token count; the sanitizer build runs fewer by default.
+// CALC_FUZZ_TOKENS sets the token count (the sanitizer build runs fewer by default), CALC_FUZZ_SEED
+// the first seed.
 
 #include "JsonLine.h"
 #include "app/Batch.h"
@@ -150,6 +151,8 @@ TEST(BatchFuzz, InvariantsHoldForRandomTokens)
     const long total = tokenCount();
     long done = 0;
     unsigned seed = 20240611;
+    if (const char* env = std::getenv("CALC_FUZZ_SEED"))
+        seed = static_cast<unsigned>(std::strtoul(env, nullptr, 10));
     while (done < total) {
         std::ostringstream out;
         std::ostringstream err;

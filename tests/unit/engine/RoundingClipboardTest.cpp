@@ -161,6 +161,17 @@ TEST(RoundCommand, IgnoresTheEStateAndCarriesIntoIt)
     expectFields(g.engine, "DigitCount=0 PointEntered=0 LastKey=9 FMode=0");
 }
 
+TEST(RoundKey, EndsAnEntryOfZeroPointCleanly)
+{
+    // "0." ends as "0": typing on must start a new number, never grow to nine digits.
+    for (const char* keys : {". F = 1 2 3 4 5 6 7 8", ". 0 F = 1 2 3 4 5 6 7 8", "/-/ . F = 1 2 3 4 5 6 7 8"}) {
+        EngineFixture f;
+        f.host.config.showBtnF = true;
+        f.press(keys);
+        EXPECT_EQ(f.shown(), "12345678") << keys;
+    }
+}
+
 TEST(RoundCommand, DoesNothingWithoutCBOkr)
 {
     EngineFixture f;
@@ -245,7 +256,8 @@ const PasteCase kPasteCases[] = {
     {"\t-0.5\n", "RegX=0.5 SignX=-1 DigitCount=2"},
     {"5", "RegX=5 SignX=1 DigitCount=1 PointEntered=0"},
     {"-0", "RegX=0 SignX=-1 DigitCount=1"},
-    {".5", "RegX=.5 DigitCount=1 PointEntered=1"},
+    {".5", "RegX=0.5 DigitCount=2 PointEntered=1"},
+    {"-,123456789", "RegX=0.1234567 SignX=-1 DigitCount=8 PointEntered=1"},
     {"abc", ""},
     {"", ""},
     {std::nullopt, ""},
