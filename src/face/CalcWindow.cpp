@@ -736,8 +736,7 @@ bool CalcWindow::eventFilter(QObject* watched, QEvent* event)
         if (widget == m_topButton) {
             m_actionTop->trigger();
             FormPaint();
-        }
-        else if (widget == m_minButton)
+        } else if (widget == m_minButton)
             m_actionMinimize->trigger();
     }
     return true;
