@@ -1,5 +1,7 @@
 #include "app/Batch.h"
 
+#include "engine/KeyTokens.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -234,25 +236,7 @@ void BatchSession::runToken(std::string_view token)
         m_out << "]}\n";
         return;
     }
-    // BS, RG, O, F and the first half of 000 are keyboard commands, not face keys: they bypass
-    // PressKey and so leave FMode, ArcMode and LastKey alone.
-    if (token == "F") {
-        m_engine.ToggleFMode();
-    } else if (token == "RG") {
-        m_engine.ToggleAngleUnit();
-    } else if (token == "BS") {
-        if (m_engine.DigitCount > 0)
-            m_engine.DeleteLastChar();
-    } else if (token == "000") {
-        if (m_engine.DigitCount < 7 && !m_engine.ErrorFlag)
-            m_engine.EnterTripleZero();
-        m_engine.PressKey("0");
-    } else if (token == "O") {
-        if (m_host.config.cbOkr)
-            m_engine.RoundCommand();
-    } else {
-        m_engine.PressKey(std::string(token));
-    }
+    pressToken(m_engine, m_host.config.cbOkr, std::string(token));
     writeState(token);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/CalcEngine.h"
 #include "engine/EngineHost.h"
+#include "engine/KeyTokens.h"
 
 #include <functional>
 #include <optional>
@@ -84,25 +85,8 @@ inline void pressKeys(TCalcEngine& engine, const EngineSettings& settings, const
 {
     std::istringstream in(keys);
     std::string token;
-    while (in >> token) {
-        if (token == "F") {
-            engine.ToggleFMode();
-        } else if (token == "RG") {
-            engine.ToggleAngleUnit();
-        } else if (token == "BS") {
-            if (engine.DigitCount > 0)
-                engine.DeleteLastChar();
-        } else if (token == "000") {
-            if (engine.DigitCount < 7 && !engine.ErrorFlag)
-                engine.EnterTripleZero();
-            engine.PressKey("0");
-        } else if (token == "O") {
-            if (settings.cbOkr)
-                engine.RoundCommand();
-        } else {
-            engine.PressKey(token);
-        }
-    }
+    while (in >> token)
+        pressToken(engine, settings.cbOkr, token);
 }
 
 // An engine with its recording host, the blink timer off so the indicator always shows RegX.
