@@ -1,9 +1,11 @@
 #include "app/GuiMain.h"
 
-#include "face/CalcWindow.h"
-#include "face/geometry/FaceGeometry.h"
+#include "app/CalcProgram.h"
+#include "app/MessageBoxes.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <array>
@@ -22,6 +24,7 @@ namespace {
 // the handler only writes a byte into a socket pair, and the event loop reads it and quits, so
 // that everything to be saved is saved on the user-interface thread.
 int g_signalPipe[2] = {-1, -1};
+bool g_endRequested = false;
 
 extern "C" void onTerminationSignal(int)
 {
@@ -49,6 +52,14 @@ int runGui(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calc_TR48"));
 
+    const std::filesystem::path programDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+
+    // With "NoCopyPrg" on, a second copy hands over to the running one and ends: no window, no
+    // settings read beyond that key, nothing written.
+    SingleInstance single;
+    if (single.handOverToRunningCopy(programDir))
+        return 0;
+
     const bool signalsHandled = installTerminationHandlers();
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (signalsHandled) {
@@ -56,23 +67,24 @@ int runGui(int argc, char** argv)
         QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [] {
             std::array<char, 16> drained{};
             [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], drained.data(), drained.size());
-            QCoreApplication::quit();
+            // Before the event loop runs (a message box during the start) quit() would be lost.
+            g_endRequested = true;
+            QCoreApplication::exit(0);
         });
     }
 
-    const std::filesystem::path programDir = QCoreApplication::applicationDirPath().toStdString();
-    face::CalcWindow window(programDir);
-    QObject::connect(&window, &face::CalcWindow::exitRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &face::CalcWindow::saveAtExit);
+    QtMessageBoxes messages;
+    CalcProgram program(programDir, messages);
+    QObject::connect(&program.window(), &face::CalcWindow::exitRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&single, &SingleInstance::restoreRequested, &program.window(), [&program] { program.restore(); });
 
-    window.LoadLogFile();
-    window.ActionSizeExecute(2);
-    const QRect screen = window.screenGeometry();
-    const face::Point centre = face::centredPosition(screen.width(), screen.height(), window.width(), window.height());
-    window.move(screen.x() + centre.x, screen.y() + centre.y);
-    window.show();
+    program.start();
+    int status = 0;
+    if (!g_endRequested)
+        status = app.exec();
 
-    const int status = app.exec();
+    // The settings (and the log with them) are saved once, while the window still exists.
+    program.end();
     signalNotifier.reset();
     return status;
 }

@@ -16,6 +16,8 @@ struct EngineSettings
     bool cbOkr = false;    // "CBOkr": the computer key O rounds
     int eOkr = 3;          // "EOkr": decimals kept by the rounding, -7..7
     int typeOkr = -1;      // "TypeOkr": rounding rule 0..4, -1 when none is chosen
+
+    friend bool operator==(const EngineSettings&, const EngineSettings&) = default;
 };
 
 // Everything outside the engine: the indicator, the log, the sound, the face, the clipboard,

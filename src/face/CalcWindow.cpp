@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 namespace calc::face {
 
@@ -163,6 +165,7 @@ void CalcWindow::createMenu()
 
     m_actionTop = add(m_menu, "N8", QStringLiteral("Поверх всех окон"), QKeySequence(Qt::Key_F3));
     m_actionTop->setCheckable(true);
+    connect(m_actionTop, &QAction::triggered, this, &CalcWindow::ActionTopExecute);
     m_actionMinimize = add(m_menu, "N1", kMinimizeCaption, QKeySequence(Qt::Key_F12));
     m_menu->addSeparator()->setObjectName(QStringLiteral("N2"));
 
@@ -210,11 +213,45 @@ bool CalcWindow::isShownState() const
     return m_actionMinimize->text() == kMinimizeCaption;
 }
 
+void CalcWindow::ActionTopExecute()
+{
+    // 1. A minimized window comes back before it is put on top.
+    if (!isShownState())
+        RestoreApplication();
+
+    // 2. Switched on the native window in place: QWidget::setWindowFlag would destroy it and
+    // create a new, hidden one. The widget's own record follows, for a window not created yet.
+    const bool on = m_actionTop->isChecked();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    overrideWindowFlags(flags);
+    if (QWindow* native = windowHandle())
+        native->setFlag(Qt::WindowStaysOnTopHint, on);
+
+    // 4. The settings side writes "AlwaysTop".
+    emit stayOnTopApplied(on);
+
+    // 5.
+    m_topButton->setState(on ? 1 : 0);
+}
+
+void CalcWindow::RestoreApplication()
+{
+    // A window manager refuses raise() from an application that is not active; activateWindow()
+    // is what brings the window forward there.
+    showNormal();
+    raise();
+    activateWindow();
+    m_actionMinimize->setText(kMinimizeCaption);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings
 
 void CalcWindow::applySettings(const FaceSettings& settings)
 {
+    if (settings == m_settings)
+        return;
     const FaceSettings old = m_settings;
     m_settings = settings;
 
@@ -497,6 +534,14 @@ void CalcWindow::FormPaint()
     const FaceSettings& s = m_settings;
     const int size = m_layout.size;
 
+    // 1. Until the window is first shown, a window with no stored place opens in the screen's
+    // centre. Later paints never move it.
+    if (!m_shownOnce && m_centreRule && m_centreRule()) {
+        const QRect screen = screenGeometry();
+        const Point centre = centredPosition(screen.width(), screen.height(), width(), height());
+        move(screen.x() + centre.x, screen.y() + centre.y);
+    }
+
     // 2. The strip marks stand in for the button and the switch when the keys are cut off.
     const bool stripMarksShown =
         (s.engine.showBtnF && s.onlyDisplay && !m_hoverFullFace) || (s.noKeyboard && !m_hoverFullFace);
@@ -588,6 +633,7 @@ void CalcWindow::FormActivate()
     if (m_firstActivationDone)
         return;
     m_firstActivationDone = true;
+    emit firstActivation();
     m_actionMinimize->setText(kMinimizeCaption);
     m_logPanel->model().FirstActivation();
 }
@@ -641,6 +687,16 @@ void CalcWindow::paintEvent(QPaintEvent* event)
     }
     if (!m_indicator.isNull() && event->region().intersects(indicatorRect()))
         painter.drawImage(m_indicatorPos, m_indicator);
+}
+
+void CalcWindow::showEvent(QShowEvent* event)
+{
+    // FormShow: the paint that the first showing brings is the last one that may centre.
+    if (!m_shownOnce && !event->spontaneous()) {
+        FormPaint();
+        m_shownOnce = true;
+    }
+    QWidget::showEvent(event);
 }
 
 void CalcWindow::beginDrag(const QPoint& globalPos)

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -88,6 +89,10 @@ public:
     // --- Marks and repaint
     void UpdateFunctionMarks();
     void FormPaint();
+    // Until the window is first shown, every paint centres it on the screen while rule() holds
+    // (the settings say there is no stored place to open at).
+    void setCentredUntilShown(std::function<bool()> rule) { m_centreRule = std::move(rule); }
+    bool wasShown() const { return m_shownOnce; }
 
     // --- Pointer poll (full face on hover); runs only while an option that uses it is on.
     void TimerKeybShowMTimer();
@@ -130,6 +135,10 @@ public:
     QAction* actionExit() const { return m_actionExit; }
     // True while the window counts as shown (N1 reads "Свернуть").
     bool isShownState() const;
+    // ActionTopExecute: applies the stay-on-top state of actionTop() to the window.
+    void ActionTopExecute();
+    // Brings a minimized window back and to the front (the restore request of a second copy).
+    void RestoreApplication();
 
     static const QString kMinimizeCaption; // "Свернуть"
     static const QString kRestoreCaption;  // "Развернуть"
@@ -137,6 +146,10 @@ public:
 signals:
     // A size was laid out: the size keys are to be written.
     void sizeChosen(int size);
+    // ActionTopExecute applied the stay-on-top state: "AlwaysTop" is to be written.
+    void stayOnTopApplied(bool on);
+    // The first activation of the window, before its own work: the stored place is to be restored.
+    void firstActivation();
     // The log was saved on deactivation: the memory is to be written too.
     void logSavedOnDeactivation();
     // One poll of the pointer ran while the window was shown; inside tells where the pointer was.
@@ -146,6 +159,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -221,6 +235,8 @@ private:
     QAction* m_actionAbout = nullptr;
     QAction* m_actionExit = nullptr;
 
+    std::function<bool()> m_centreRule;
+    bool m_shownOnce = false;
     bool m_appActive = true;
     bool m_firstActivationDone = false;
     bool m_dragging = false;

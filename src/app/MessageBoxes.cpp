@@ -1,0 +1,20 @@
+#include "app/MessageBoxes.h"
+
+#include <QMessageBox>
+#include <QString>
+
+#include <iostream>
+
+namespace calc {
+
+void QtMessageBoxes::show(const std::string& text)
+{
+    if (qEnvironmentVariableIsSet(kSuppressVariable)) {
+        std::cerr << "calc_tr48: " << text << '\n' << std::flush;
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Calc_TR48"), QString::fromStdString(text), QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace calc

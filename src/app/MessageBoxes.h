@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace calc {
+
+// Every message box of the program goes through here, so that the tests can record the messages
+// and no scripted run ever waits for a click.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    virtual void show(const std::string& text) = 0;
+};
+
+// A modal QMessageBox titled "Calc_TR48". When the environment variable CALC_NO_MESSAGE_BOXES is
+// set (to anything), the text goes to standard error instead and the program goes on at once:
+// the test scripts set it for every copy of the program they start.
+class QtMessageBoxes : public MessageBoxes
+{
+public:
+    void show(const std::string& text) override;
+
+    static constexpr const char* kSuppressVariable = "CALC_NO_MESSAGE_BOXES";
+};
+
+} // namespace calc

@@ -1,0 +1,340 @@
+// The program's wiring of the settings store into the window: what the start, the end and the
+// window's own events read from and write to sys.ini, and what the stored values do to the face.
+#include "app/CalcProgram.h"
+#include "app/MessageBoxes.h"
+#include "face/FaceControls.h"
+#include "log/ui/LogPanel.h"
+#include "shell/IniFile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+class RecordedMessages : public MessageBoxes
+{
+public:
+    void show(const std::string& text) override { texts.push_back(text); }
+    Strings texts;
+};
+
+// A program in a scratch folder with "Sys", on a pinned 1920 x 1080 screen.
+class Program : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Sys")));
+    }
+
+    fs::path dir() const { return fs::path(m_dir.path().toStdString()); }
+    fs::path ini() const { return settingsFilePath(dir()); }
+
+    void putSettings(const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        IniFile file(ini());
+        for (const auto& [key, value] : values)
+            ASSERT_TRUE(file.write("Settings", key, value));
+    }
+    std::string fileValue(const std::string& key) const { return IniFile(ini()).read("Settings", key, "<none>"); }
+    Strings keysInFile() const
+    {
+        Strings keys;
+        QFile f(QString::fromStdString(ini().string()));
+        if (!f.open(QIODevice::ReadOnly))
+            return keys;
+        std::istringstream in(f.readAll().toStdString());
+        for (std::string line; std::getline(in, line);) {
+            const auto eq = line.find('=');
+            if (eq != std::string::npos)
+                keys.push_back(line.substr(0, eq));
+        }
+        return keys;
+    }
+
+    // Everything up to the event loop: the window and the store, the load, the show.
+    void startProgram()
+    {
+        program = std::make_unique<CalcProgram>(dir(), messages);
+        window().setScreenGeometryOverride(QRect(0, 0, 1920, 1080));
+        program->start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+    face::CalcWindow& window() { return program->window(); }
+
+    // Keys pressed as the face presses them; the blink is run out as if time had passed.
+    void press(const std::string& keys)
+    {
+        std::istringstream in(keys);
+        for (std::string key; in >> key;) {
+            window().engine().PressKey(key);
+            if (window().bridge().blinkTimer().isActive()) {
+                window().bridge().blinkTimer().stop();
+                window().engine().BlinkTimerExpired();
+            }
+        }
+    }
+
+    QTemporaryDir m_dir;
+    RecordedMessages messages;
+    std::unique_ptr<CalcProgram> program;
+};
+
+Strings allKeysSorted()
+{
+    Strings keys;
+    for (const SettingSpec& spec : kSettingTable)
+        keys.emplace_back(spec.key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+TEST_F(Program, AFirstStartWritesTheSizeKeysAndTheCentredPlace)
+{
+    startProgram();
+    EXPECT_FALSE(program->settingsFileExistedAtStart());
+    EXPECT_EQ(keysInFile(), (Strings{"Size1", "Size2", "Size3", "Size4", "PositionTop", "PositionLeft"}));
+    EXPECT_EQ(fileValue("Size1") + fileValue("Size2") + fileValue("Size3") + fileValue("Size4"), "0100");
+    // Centred at the layout's paint, before the place was written: (1920 - 266) / 2, (1080 - 479) / 2.
+    EXPECT_EQ(window().size(), QSize(266, 479));
+    EXPECT_EQ(window().pos(), QPoint(827, 300));
+    EXPECT_EQ(fileValue("PositionTop"), "300");
+    EXPECT_EQ(fileValue("PositionLeft"), "827");
+    EXPECT_TRUE(window().actionSize(2)->isChecked());
+
+    // The first activation reads the place back from the file: the window stays where it is.
+    window().FormActivate();
+    EXPECT_EQ(window().pos(), QPoint(827, 300));
+    EXPECT_TRUE(window().isShownState());
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(Program, TheEndWritesAllKeysFromTheLiveValuesAndTheLog)
+{
+    startProgram();
+    window().actionSize(3)->trigger();
+    press("2 + 3 = П+");
+    program->store().setFlag(Setting::ShowLog, true);
+    window().move(100, 200);
+    program->end();
+
+    Strings keys = keysInFile();
+    EXPECT_EQ(keys.size(), kSettingCount);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, allKeysSorted());
+    EXPECT_EQ(fileValue("Size1") + fileValue("Size2") + fileValue("Size3") + fileValue("Size4"), "0010");
+    EXPECT_EQ(fileValue("PositionTop"), "200");
+    EXPECT_EQ(fileValue("PositionLeft"), "100");
+    EXPECT_EQ(fileValue("ShowLog"), "1");
+    EXPECT_EQ(fileValue("RM"), "+5");
+    EXPECT_EQ(fileValue("TypeOkr"), "-1");
+    EXPECT_EQ(fileValue("AlwaysTop"), "0");
+
+    QFile log(QString::fromStdString((dir() / "Sys" / "log.txt").string()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().startsWith("2 + 3 =\xA0"
+                                         "5\r\n"));
+}
+
+TEST_F(Program, TheStoredSizeIsLaidOut)
+{
+    putSettings({{"Size1", "0"}, {"Size2", "0"}, {"Size3", "1"}, {"Size4", "0"}});
+    startProgram();
+    EXPECT_EQ(window().size(), QSize(355, 639));
+    EXPECT_EQ(window().currentSize(), 3);
+    EXPECT_TRUE(window().actionSize(3)->isChecked());
+    EXPECT_FALSE(window().actionSize(2)->isChecked());
+    EXPECT_EQ(fileValue("Size3"), "1");
+}
+
+TEST_F(Program, StoredOptionsShowTheirControls)
+{
+    startProgram();
+    EXPECT_FALSE(window().memoryLabel()->isVisible());
+    EXPECT_FALSE(window().logPanel()->isVisible());
+    EXPECT_FALSE(window().functionLabel(face::FunctionLabel::LN)->isVisible());
+    program.reset();
+
+    putSettings({{"ShowMem", "1"}, {"ShowLog", "1"}, {"ShowBtnF", "1"}});
+    startProgram();
+    EXPECT_TRUE(window().memoryLabel()->isVisible());
+    EXPECT_TRUE(window().logPanel()->isVisible());
+    EXPECT_TRUE(window().functionLabel(face::FunctionLabel::LN)->isVisible());
+    EXPECT_TRUE(window().fButtonPicture(false)->isVisible());
+    EXPECT_TRUE(window().switchPicture(false)->isVisible());
+    EXPECT_TRUE(window().settings().engine.showBtnF);
+}
+
+TEST_F(Program, TheStoredMemoryIsShownOnTheLabel)
+{
+    putSettings({{"ShowMem", "1"}, {"RM", "-12.5"}});
+    startProgram();
+    EXPECT_EQ(window().engine().SignM, -1);
+    EXPECT_EQ(window().engine().RegM, "12.5");
+    EXPECT_EQ(window().memoryLabel()->text(), QStringLiteral("П= -12.5"));
+    program->end();
+    EXPECT_EQ(fileValue("RM"), "-12.5");
+}
+
+TEST_F(Program, AMalformedValueIsReportedAndTheStartGoesOn)
+{
+    putSettings({{"Tray", "x"}, {"RM", "12.5"}});
+    startProgram();
+    EXPECT_EQ(messages.texts, (Strings{SettingsStore::malformedValueMessage("Tray", "x"),
+                                       SettingsStore::malformedValueMessage("RM", "12.5")}));
+    EXPECT_TRUE(program->store().flag(Setting::Tray));
+    EXPECT_EQ(window().memoryLabel()->text(), QStringLiteral("П= 0"));
+    EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(Program, DeactivationWritesTheMemoryOnlyAfterAChangeOfTheLog)
+{
+    startProgram();
+    // The start refreshes the log view, which counts as a change.
+    window().ApplicationEvents1Deactivate();
+    EXPECT_EQ(fileValue("RM"), "+0");
+
+    IniFile(ini()).write("Settings", "RM", "+99");
+    window().ApplicationEvents1Activate();
+    window().ApplicationEvents1Deactivate();
+    EXPECT_EQ(fileValue("RM"), "+99");
+
+    window().ApplicationEvents1Activate();
+    press("2 + 3 = П+");
+    window().ApplicationEvents1Deactivate();
+    EXPECT_EQ(fileValue("RM"), "+5");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString((dir() / "Sys" / "log.txt").string())));
+}
+
+TEST_F(Program, TheWindowOpensAtItsStoredPlaceOrCentred)
+{
+    putSettings({{"Position", "1"}, {"PositionTop", "40"}, {"PositionLeft", "50"}});
+    startProgram();
+    EXPECT_TRUE(program->settingsFileExistedAtStart());
+    EXPECT_EQ(window().pos(), QPoint(50, 40));
+    program.reset();
+
+    putSettings({{"Position", "0"}});
+    startProgram();
+    EXPECT_EQ(window().pos(), QPoint(827, 300));
+    window().FormActivate();
+    EXPECT_EQ(window().pos(), QPoint(827, 300));
+    EXPECT_EQ(fileValue("PositionTop"), "40") << "only a full save writes the place";
+}
+
+TEST_F(Program, TheFirstActivationMovesTheWindowToThePlaceInTheFile)
+{
+    putSettings({{"Position", "1"}, {"PositionTop", "40"}, {"PositionLeft", "50"}});
+    program = std::make_unique<CalcProgram>(dir(), messages);
+    window().setScreenGeometryOverride(QRect(0, 0, 1920, 1080));
+    window().setAttribute(Qt::WA_ShowWithoutActivating);
+    program->start();
+    ASSERT_EQ(window().pos(), QPoint(50, 40));
+
+    putSettings({{"PositionTop", "70"}, {"PositionLeft", "80"}});
+    window().FormActivate();
+    EXPECT_EQ(window().pos(), QPoint(80, 70));
+    window().move(5, 5);
+    window().FormActivate(); // only the first activation places the window
+    EXPECT_EQ(window().pos(), QPoint(5, 5));
+}
+
+TEST_F(Program, StayOnTopIsAppliedInPlaceAndWritten)
+{
+    putSettings({{"AlwaysTop", "1"}});
+    startProgram();
+    EXPECT_TRUE(window().actionTop()->isChecked());
+    ASSERT_NE(window().windowHandle(), nullptr);
+    EXPECT_TRUE(window().windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window().stayOnTopButton()->state(), 1);
+    const WId native = window().winId();
+
+    window().actionTop()->trigger(); // the menu item "Поверх всех окон"
+    EXPECT_FALSE(window().windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window().winId(), native) << "the native window is kept, not made anew";
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().stayOnTopButton()->state(), 0);
+    EXPECT_EQ(fileValue("AlwaysTop"), "0");
+
+    window().actionTop()->trigger();
+    EXPECT_EQ(fileValue("AlwaysTop"), "1");
+}
+
+TEST_F(Program, AValueGivenToTheStoreReachesTheFaceOnce)
+{
+    startProgram();
+    QSignalSpy laidOut(&window(), &face::CalcWindow::sizeChosen);
+
+    program->store().setFlag(Setting::NoKeyboard, true);
+    EXPECT_EQ(laidOut.count(), 1);
+    EXPECT_EQ(window().faceForm(), face::FaceForm::NoKeyboard);
+    EXPECT_LT(window().height(), 479);
+    EXPECT_TRUE(window().settings().noKeyboard);
+
+    program->store().setFlag(Setting::ShowLog, true);
+    EXPECT_TRUE(window().logPanel()->isVisible());
+    program->store().setFlag(Setting::ShowNoActSeg, false);
+    EXPECT_FALSE(window().settings().showNoActSeg);
+    program->store().setInteger(Setting::TypeOkr, 2);
+    EXPECT_EQ(window().settings().engine.typeOkr, 2);
+    EXPECT_EQ(laidOut.count(), 1);
+
+    program->store().setFlag(Setting::NoKeyboard, false);
+    EXPECT_EQ(laidOut.count(), 2);
+    EXPECT_EQ(window().height(), 479);
+}
+
+TEST_F(Program, WithoutTheSysFolderEveryFailedWriteIsReportedAndNothingIsCreated)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("Sys")));
+    startProgram();
+    const std::string failed = SettingsStore::writeFailedMessage(ini());
+    EXPECT_EQ(messages.texts, (Strings{failed, failed})) << "the size keys, then the place";
+    EXPECT_EQ(window().size(), QSize(266, 479));
+    program->end();
+    EXPECT_EQ(messages.texts.size(), 3u);
+    EXPECT_FALSE(QDir(m_dir.path() + QStringLiteral("/Sys")).exists());
+}
+
+TEST_F(Program, TheRestoreRequestBringsAMinimizedWindowBack)
+{
+    startProgram();
+    window().showMinimized();
+    ASSERT_TRUE(window().isMinimized());
+    program->restore();
+    EXPECT_FALSE(window().isMinimized());
+    EXPECT_TRUE(window().isVisible());
+}
+
+TEST(MessageBoxes, UnderATestRunTheTextGoesToStandardError)
+{
+    qputenv(QtMessageBoxes::kSuppressVariable, "1");
+    ::testing::internal::CaptureStderr();
+    QtMessageBoxes().show("Не удалось записать файл настроек \"x\".");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    qunsetenv(QtMessageBoxes::kSuppressVariable);
+    EXPECT_NE(err.find("Не удалось записать файл настроек \"x\"."), std::string::npos) << err;
+}
+
+} // namespace
+} // namespace calc
