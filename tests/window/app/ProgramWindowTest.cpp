@@ -1,0 +1,321 @@
+// The real program in a real X session: what it leaves in sys.ini from its start to its end by a
+// signal, the stored size on screen, and the hand-over of a second copy to the running one. Runs
+// only inside scripts/x-session.sh.
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace calc {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList& args)
+{
+    return run(QStringLiteral("xdotool"), args);
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// "IsViewable", "IsUnMapped" or "IsUnviewable".
+QString mapState(const QString& window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    return info.section(QStringLiteral("Map State: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+std::map<QString, QString> geometryOf(const QString& window)
+{
+    std::map<QString, QString> g;
+    const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        g[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
+    return g;
+}
+
+// One running copy of the program.
+class Copy
+{
+public:
+    Copy(const QString& exe, const QProcessEnvironment& env)
+    {
+        m_process.setProgram(exe);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        // Kept: processId() is 0 again once the process ended, and a kill of 0 would signal the
+        // whole process group.
+        m_started = m_process.waitForStarted(5000) && m_process.processId() > 0;
+        m_pid = m_process.processId();
+    }
+    ~Copy()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool started() const { return m_started; }
+    QProcess& process() { return m_process; }
+    QString pid() const { return QString::number(m_pid); }
+
+    // The program's own visible window (Qt's hidden leader window has the same name).
+    QString visibleWindow()
+    {
+        if (!m_started)
+            return QString();
+        // --all: by default xdotool takes a window that meets any one of the conditions.
+        return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), pid(), QStringLiteral("--name"), QStringLiteral("^Calc_TR48$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    }
+    QString waitForWindow()
+    {
+        QString window;
+        waitUntil([&] {
+            window = visibleWindow();
+            return !window.isEmpty();
+        });
+        return window;
+    }
+
+    // Ends the copy with a signal, as a logout or a kill does; true when it ended normally with 0.
+    bool end(int signal)
+    {
+        if (!m_started)
+            return false;
+        ::kill(static_cast<pid_t>(m_pid), signal);
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+    qint64 m_pid = 0;
+};
+
+class ProgramOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("CALC_X_SESSION"))
+            GTEST_SKIP() << "needs the X session of scripts/x-session.sh";
+        if (run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v xdotool")}).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+
+        // A private copy of the built program folder (the program, "Sys" with "Sound", "Help"),
+        // without whatever settings or log a run in the build folder may have left there.
+        ASSERT_TRUE(m_dir.isValid());
+        const QString built = QFileInfo(QStringLiteral(CALC_TR48_EXE)).absolutePath();
+        m_programDir = m_dir.filePath(QStringLiteral("Calc_TR48"));
+        QDirIterator it(built, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        ASSERT_TRUE(QDir().mkpath(m_programDir));
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = m_programDir + QLatin1Char('/') + QDir(built).relativeFilePath(from);
+            if (it.fileInfo().isDir())
+                ASSERT_TRUE(QDir().mkpath(to));
+            else
+                ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+        }
+        QFile::remove(iniPath());
+        QFile::remove(m_programDir + QStringLiteral("/Sys/log.txt"));
+        ASSERT_TRUE(QFileInfo(QFileInfo(iniPath()).absolutePath()).isDir());
+
+        // Message boxes go to standard error; the single-copy lock and socket live in a runtime
+        // folder of this test's own, away from every other copy of the program.
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("runtime")));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("CALC_NO_MESSAGE_BOXES"), QStringLiteral("1"));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+    }
+
+    QString exe() const { return m_programDir + QStringLiteral("/calc_tr48"); }
+    QString iniPath() const { return m_programDir + QStringLiteral("/Sys/sys.ini"); }
+    std::unique_ptr<Copy> startCopy()
+    {
+        auto copy = std::make_unique<Copy>(exe(), m_env);
+        EXPECT_TRUE(copy->started());
+        return copy;
+    }
+
+    void putSettings(const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        IniFile file(iniPath().toStdString());
+        for (const auto& [key, value] : values)
+            ASSERT_TRUE(file.write("Settings", key, value));
+    }
+    std::string fileValue(const std::string& key) const
+    {
+        return IniFile(iniPath().toStdString()).read("Settings", key, "<none>");
+    }
+    QByteArray fileBytes() const
+    {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    Strings keysInFile() const
+    {
+        Strings keys;
+        for (const QByteArray& line : fileBytes().split('\n')) {
+            if (line.contains('='))
+                keys.push_back(line.left(line.indexOf('=')).toStdString());
+        }
+        return keys;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_programDir;
+    QProcessEnvironment m_env;
+};
+
+TEST_F(ProgramOnScreen, AFirstStartWritesSizeAndPlaceAndSigtermSavesEveryKey)
+{
+    auto copy = startCopy();
+    const QString window = copy->waitForWindow();
+    ASSERT_FALSE(window.isEmpty()) << "the calculator window did not appear";
+
+    EXPECT_EQ(keysInFile(), (Strings{"Size1", "Size2", "Size3", "Size4", "PositionTop", "PositionLeft"}));
+    EXPECT_EQ(fileValue("Size1") + fileValue("Size2") + fileValue("Size3") + fileValue("Size4"), "0100");
+    auto g = geometryOf(window);
+    EXPECT_EQ(g[QStringLiteral("WIDTH")], QStringLiteral("266"));
+    EXPECT_EQ(g[QStringLiteral("HEIGHT")], QStringLiteral("479"));
+    // Opened centred, and that is the place written.
+    EXPECT_EQ(g[QStringLiteral("X")].toStdString(), fileValue("PositionLeft"));
+    EXPECT_EQ(g[QStringLiteral("Y")].toStdString(), fileValue("PositionTop"));
+
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("100"), QStringLiteral("150")});
+    ASSERT_TRUE(waitUntil([&] { return geometryOf(window)[QStringLiteral("X")] == QStringLiteral("100"); }));
+
+    ASSERT_TRUE(copy->end(SIGTERM));
+    Strings keys = keysInFile();
+    EXPECT_EQ(keys.size(), kSettingCount);
+    std::sort(keys.begin(), keys.end());
+    Strings all;
+    for (const SettingSpec& spec : kSettingTable)
+        all.emplace_back(spec.key);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(keys, all);
+    EXPECT_EQ(fileValue("PositionLeft"), "100");
+    EXPECT_EQ(fileValue("PositionTop"), "150");
+    EXPECT_TRUE(QFile::exists(m_programDir + QStringLiteral("/Sys/log.txt")));
+    EXPECT_TRUE(copy->process().readAllStandardError().isEmpty());
+}
+
+TEST_F(ProgramOnScreen, TheStoredSizeAndStayOnTopTakeEffect)
+{
+    putSettings({{"Size1", "0"}, {"Size2", "0"}, {"Size3", "1"}, {"Size4", "0"}, {"AlwaysTop", "1"}});
+    auto copy = startCopy();
+    const QString window = copy->waitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    auto g = geometryOf(window);
+    EXPECT_EQ(g[QStringLiteral("WIDTH")], QStringLiteral("355"));
+    EXPECT_EQ(g[QStringLiteral("HEIGHT")], QStringLiteral("639"));
+    EXPECT_TRUE(waitUntil([&] {
+        return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")})
+            .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+    }));
+    EXPECT_TRUE(copy->end(SIGINT));
+    EXPECT_EQ(fileValue("Size3"), "1");
+    EXPECT_EQ(fileValue("AlwaysTop"), "1");
+}
+
+TEST_F(ProgramOnScreen, ASecondCopyRestoresTheFirstAndEndsWithoutAWindow)
+{
+    putSettings({{"NoCopyPrg", "1"}});
+    auto first = startCopy();
+    const QString window = first->waitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("windowminimize"), window});
+    ASSERT_TRUE(waitUntil([&] { return mapState(window) != QStringLiteral("IsViewable"); }));
+    // Losing the activation after the start's log refresh saves the log and writes the memory:
+    // that write is the running copy's, and it is done before the second copy starts.
+    ASSERT_TRUE(waitUntil([&] { return fileValue("RM") == "+0"; }));
+    const QByteArray before = fileBytes();
+
+    auto second = startCopy();
+    bool ownWindow = false;
+    const bool ended = waitUntil([&] {
+        ownWindow = ownWindow || !second->visibleWindow().isEmpty();
+        return second->process().state() == QProcess::NotRunning || second->process().waitForFinished(50);
+    });
+    ASSERT_TRUE(ended) << "the second copy did not end";
+    EXPECT_EQ(second->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->process().exitCode(), 0);
+    EXPECT_FALSE(ownWindow);
+    EXPECT_TRUE(waitUntil([&] { return mapState(window) == QStringLiteral("IsViewable"); }))
+        << "the running copy was not restored";
+    EXPECT_EQ(fileBytes().toStdString(), before.toStdString()) << "the second copy wrote nothing";
+    EXPECT_EQ(first->visibleWindow(), window);
+    EXPECT_TRUE(first->end(SIGTERM));
+}
+
+TEST_F(ProgramOnScreen, WithoutNoCopyPrgASecondCopyRunsBesideTheFirst)
+{
+    putSettings({{"NoCopyPrg", "0"}});
+    auto first = startCopy();
+    ASSERT_FALSE(first->waitForWindow().isEmpty());
+    auto second = startCopy();
+    EXPECT_FALSE(second->waitForWindow().isEmpty());
+    EXPECT_TRUE(second->end(SIGTERM));
+    EXPECT_TRUE(first->end(SIGTERM));
+}
+
+TEST_F(ProgramOnScreen, WithoutSysTheFailuresAreReportedWithoutBlocking)
+{
+    ASSERT_TRUE(QDir(m_programDir + QStringLiteral("/Sys")).removeRecursively());
+    auto copy = startCopy();
+    ASSERT_FALSE(copy->waitForWindow().isEmpty()) << "a message box held the start";
+    ASSERT_TRUE(copy->end(SIGTERM)) << "a message box held the end";
+    const QString err = QString::fromUtf8(copy->process().readAllStandardError());
+    EXPECT_EQ(err.count(QStringLiteral("Не удалось записать файл настроек")), 3) << err.toStdString();
+    EXPECT_TRUE(err.contains(iniPath())) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_programDir + QStringLiteral("/Sys")));
+}
+
+} // namespace
+} // namespace calc
