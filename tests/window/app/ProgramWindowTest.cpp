@@ -245,6 +245,30 @@ TEST_F(ProgramOnScreen, AFirstStartWritesSizeAndPlaceAndSigtermSavesEveryKey)
     EXPECT_TRUE(copy->process().readAllStandardError().isEmpty());
 }
 
+TEST_F(ProgramOnScreen, ExitFromTheMenuSavesEveryKey)
+{
+    auto copy = startCopy();
+    const QString window = copy->waitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    auto g = geometryOf(window);
+    const int x = g[QStringLiteral("X")].toInt() + 133; // the display frame, no key
+    const int y = g[QStringLiteral("Y")].toInt() + 250;
+    xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(waitUntil([&] {
+        const QString shown =
+            xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), copy->pid(), QStringLiteral("--name"), QString()});
+        return shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() >= 2;
+    })) << "the pop-up menu did not open";
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}); // the last item, "Выход"
+    ASSERT_TRUE(copy->process().waitForFinished(10000));
+    EXPECT_EQ(copy->process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(copy->process().exitCode(), 0);
+    EXPECT_EQ(keysInFile().size(), kSettingCount);
+    EXPECT_EQ(fileValue("PositionLeft"), g[QStringLiteral("X")].toStdString());
+}
+
 TEST_F(ProgramOnScreen, TheStoredSizeAndStayOnTopTakeEffect)
 {
     putSettings({{"Size1", "0"}, {"Size2", "0"}, {"Size3", "1"}, {"Size4", "0"}, {"AlwaysTop", "1"}});
