@@ -231,7 +231,7 @@ void CalcWindow::ActionTopExecute()
     // 4. The settings side writes "AlwaysTop".
     emit stayOnTopApplied(on);
 
-    // 5.
+    // 5. The face's pin shows the state.
     m_topButton->setState(on ? 1 : 0);
 }
 

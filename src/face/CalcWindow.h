@@ -92,7 +92,6 @@ public:
     // Until the window is first shown, every paint centres it on the screen while rule() holds
     // (the settings say there is no stored place to open at).
     void setCentredUntilShown(std::function<bool()> rule) { m_centreRule = std::move(rule); }
-    bool wasShown() const { return m_shownOnce; }
 
     // --- Pointer poll (full face on hover); runs only while an option that uses it is on.
     void TimerKeybShowMTimer();
