@@ -41,16 +41,16 @@ bool isDigit(char c)
 
 } // namespace
 
-const SettingSpec& specOf(Setting id)
+const SettingDef& definitionOf(Setting id)
 {
     return kSettingTable[static_cast<std::size_t>(id)];
 }
 
 std::optional<Setting> settingByKey(std::string_view key)
 {
-    for (const SettingSpec& spec : kSettingTable) {
-        if (sameKey(spec.key, key))
-            return spec.id;
+    for (const SettingDef& def : kSettingTable) {
+        if (sameKey(def.key, key))
+            return def.id;
     }
     return std::nullopt;
 }

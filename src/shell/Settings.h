@@ -70,7 +70,7 @@ enum class SettingHome
     Host,
 };
 
-struct SettingSpec
+struct SettingDef
 {
     Setting id;
     std::string_view key;
@@ -82,7 +82,7 @@ struct SettingSpec
 
 // One row per key, indexed by Setting. Initial values differ from the defaults for "Size1" to
 // "Size4" (no size is chosen before the load) and "TypeOkr" (no rounding rule chosen).
-inline constexpr std::array<SettingSpec, kSettingCount> kSettingTable = {{
+inline constexpr std::array<SettingDef, kSettingCount> kSettingTable = {{
     {Setting::Tray, "Tray", SettingForm::Flag, "1", "1", SettingHome::Store},
     {Setting::NoCopyPrg, "NoCopyPrg", SettingForm::Flag, "1", "1", SettingHome::Store},
     {Setting::AlwaysTop, "AlwaysTop", SettingForm::FlagExactlyOne, "0", "0", SettingHome::Host},
@@ -138,10 +138,10 @@ inline constexpr std::array<Setting, kSettingCount> kSaveOrder = {
 
 inline constexpr std::string_view kSettingsSection = "Settings";
 
-const SettingSpec& specOf(Setting id);
+const SettingDef& definitionOf(Setting id);
 inline std::string_view keyOf(Setting id)
 {
-    return specOf(id).key;
+    return definitionOf(id).key;
 }
 // The setting of a key name, compared without regard to case.
 std::optional<Setting> settingByKey(std::string_view key);

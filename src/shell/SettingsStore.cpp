@@ -14,7 +14,7 @@ std::size_t indexOf(Setting id)
 
 bool isHostHomed(Setting id)
 {
-    return specOf(id).home == SettingHome::Host;
+    return definitionOf(id).home == SettingHome::Host;
 }
 
 // 1..4 for "Size1".."Size4", 0 for every other setting.
@@ -58,19 +58,19 @@ int clampToControl(Setting id, int value)
 SettingsStore::SettingsStore(SettingsHost& host, std::filesystem::path programDir)
     : m_host(host), m_programDir(std::move(programDir)), m_ini(settingsFilePath(m_programDir))
 {
-    for (const SettingSpec& spec : kSettingTable) {
-        Value& value = m_values[indexOf(spec.id)];
-        switch (spec.form) {
+    for (const SettingDef& def : kSettingTable) {
+        Value& value = m_values[indexOf(def.id)];
+        switch (def.form) {
         case SettingForm::Flag:
         case SettingForm::FlagExactlyOne:
-            value.on = spec.initialText == "1";
+            value.on = def.initialText == "1";
             break;
         case SettingForm::Integer:
-            value.number = parseInteger(spec.initialText).value_or(0);
+            value.number = parseInteger(def.initialText).value_or(0);
             break;
         case SettingForm::Text:
         case SettingForm::Memory:
-            value.text = std::string(spec.initialText);
+            value.text = std::string(def.initialText);
             break;
         }
     }
@@ -108,7 +108,7 @@ MemoryValue SettingsStore::memory() const
 
 std::string SettingsStore::valueText(Setting id) const
 {
-    switch (specOf(id).form) {
+    switch (definitionOf(id).form) {
     case SettingForm::Flag:
     case SettingForm::FlagExactlyOne:
         return flag(id) ? "1" : "0";
@@ -272,13 +272,13 @@ std::string SettingsStore::writeFailedMessage(const std::filesystem::path& file)
 
 std::optional<bool> SettingsStore::readFlag(Setting id)
 {
-    const SettingSpec& spec = specOf(id);
-    const std::string text = ReadSetting(spec.key, spec.defaultText);
-    if (spec.form == SettingForm::FlagExactlyOne)
+    const SettingDef& def = definitionOf(id);
+    const std::string text = ReadSetting(def.key, def.defaultText);
+    if (def.form == SettingForm::FlagExactlyOne)
         return text == "1";
     const auto number = parseInteger(text);
     if (!number) {
-        m_host.showMessage(malformedValueMessage(spec.key, text));
+        m_host.showMessage(malformedValueMessage(def.key, text));
         return std::nullopt;
     }
     return *number != 0;
@@ -286,11 +286,11 @@ std::optional<bool> SettingsStore::readFlag(Setting id)
 
 std::optional<int> SettingsStore::readInteger(Setting id)
 {
-    const SettingSpec& spec = specOf(id);
-    const std::string text = ReadSetting(spec.key, spec.defaultText);
+    const SettingDef& def = definitionOf(id);
+    const std::string text = ReadSetting(def.key, def.defaultText);
     const auto number = parseInteger(text);
     if (!number)
-        m_host.showMessage(malformedValueMessage(spec.key, text));
+        m_host.showMessage(malformedValueMessage(def.key, text));
     return number;
 }
 
@@ -350,7 +350,7 @@ void SettingsStore::LoadSettings()
 
     loadFlag(Setting::ShowSl);
     loadFlag(Setting::ReSize);
-    setText(Setting::FileSound, ReadSetting(keyOf(Setting::FileSound), specOf(Setting::FileSound).defaultText));
+    setText(Setting::FileSound, ReadSetting(keyOf(Setting::FileSound), definitionOf(Setting::FileSound).defaultText));
     loadFlag(Setting::Sound);
 
     // The name is joined as text: a stored absolute path must not escape the sound folder.
@@ -381,7 +381,7 @@ void SettingsStore::LoadSettings()
         m_host.startNumLockWatch();
     }
 
-    const std::string memory = ReadSetting(keyOf(Setting::RM), specOf(Setting::RM).defaultText);
+    const std::string memory = ReadSetting(keyOf(Setting::RM), definitionOf(Setting::RM).defaultText);
     if (const auto parsed = parseMemory(memory)) {
         m_host.setMemory(*parsed);
         m_host.redrawIndicator();

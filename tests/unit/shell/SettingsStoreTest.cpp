@@ -64,8 +64,8 @@ std::vector<std::string> saveOrderKeys()
 TEST(SettingsTable, HoldsTheThirtySevenKeysOnceEach)
 {
     std::vector<std::string> keys;
-    for (const auto& spec : kSettingTable)
-        keys.emplace_back(spec.key);
+    for (const auto& def : kSettingTable)
+        keys.emplace_back(def.key);
     auto sorted = keys;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());

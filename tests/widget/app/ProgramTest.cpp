@@ -103,8 +103,8 @@ protected:
 Strings allKeysSorted()
 {
     Strings keys;
-    for (const SettingSpec& spec : kSettingTable)
-        keys.emplace_back(spec.key);
+    for (const SettingDef& def : kSettingTable)
+        keys.emplace_back(def.key);
     std::sort(keys.begin(), keys.end());
     return keys;
 }

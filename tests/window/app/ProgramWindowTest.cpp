@@ -235,8 +235,8 @@ TEST_F(ProgramOnScreen, AFirstStartWritesSizeAndPlaceAndSigtermSavesEveryKey)
     EXPECT_EQ(keys.size(), kSettingCount);
     std::sort(keys.begin(), keys.end());
     Strings all;
-    for (const SettingSpec& spec : kSettingTable)
-        all.emplace_back(spec.key);
+    for (const SettingDef& def : kSettingTable)
+        all.emplace_back(def.key);
     std::sort(all.begin(), all.end());
     EXPECT_EQ(keys, all);
     EXPECT_EQ(fileValue("PositionLeft"), "100");
