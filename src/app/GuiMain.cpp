@@ -74,17 +74,21 @@ int runGui(int argc, char** argv)
     }
 
     QtMessageBoxes messages;
-    CalcProgram program(programDir, messages);
-    QObject::connect(&program.window(), &face::CalcWindow::exitRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&single, &SingleInstance::restoreRequested, &program.window(), [&program] { program.restore(); });
+    const int status = runShowingErrors(messages, [&] {
+        CalcProgram program(programDir, messages);
+        QObject::connect(&program.window(), &face::CalcWindow::exitRequested, &app, &QCoreApplication::quit);
+        QObject::connect(&single, &SingleInstance::restoreRequested, &program.window(),
+                         [&program] { program.restore(); });
 
-    program.start();
-    int status = 0;
-    if (!g_endRequested)
-        status = app.exec();
+        program.start();
+        int loopStatus = 0;
+        if (!g_endRequested)
+            loopStatus = app.exec();
 
-    // The settings (and the log with them) are saved once, while the window still exists.
-    program.end();
+        // The settings (and the log with them) are saved once, while the window still exists.
+        program.end();
+        return loopStatus;
+    });
     signalNotifier.reset();
     return status;
 }

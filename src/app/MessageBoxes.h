@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace calc {
@@ -23,5 +24,9 @@ public:
 
     static constexpr const char* kSuppressVariable = "CALC_NO_MESSAGE_BOXES";
 };
+
+// Runs the program's start and message loop. An error that escapes them is shown in a message box
+// with its own text and the program ends (status 1) instead of aborting without a word.
+int runShowingErrors(MessageBoxes& messages, const std::function<int()>& run);
 
 } // namespace calc

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,6 +325,22 @@ TEST_F(Program, TheRestoreRequestBringsAMinimizedWindowBack)
     program->restore();
     EXPECT_FALSE(window().isMinimized());
     EXPECT_TRUE(window().isVisible());
+}
+
+TEST(MessageBoxes, AnErrorThatEscapesTheStartIsShownWithItsMessageAndEndsTheProgram)
+{
+    RecordedMessages messages;
+    bool after = false;
+    const int status = runShowingErrors(messages, [&after]() -> int {
+        throw std::runtime_error("Не удалось создать окно");
+        after = true;
+    });
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(messages.texts, Strings{"Не удалось создать окно"});
+
+    EXPECT_EQ(runShowingErrors(messages, [] { return 3; }), 3) << "a run that ends normally keeps its status";
+    EXPECT_EQ(messages.texts.size(), 1u);
 }
 
 TEST(MessageBoxes, UnderATestRunTheTextGoesToStandardError)
