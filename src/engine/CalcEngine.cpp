@@ -741,6 +741,10 @@ void TCalcEngine::CopyToClipboard()
 
 void TCalcEngine::PasteFromClipboard()
 {
+    // Like typed digits, a pasted number is refused in the E state: kept there, it would be padded
+    // to eight digits and read as the approximate value of a number 10^8 times larger.
+    if (ErrorFlag)
+        return;
     const std::optional<std::string> clipboard = m_host.clipboardText();
     if (!clipboard)
         return;

@@ -283,5 +283,23 @@ TEST(Paste, ThenTypingContinuesTheNumber)
     EXPECT_EQ(f.shown(), "12.53");
 }
 
+TEST(Paste, IsRefusedInTheEState)
+{
+    for (const char* keys : {"1 / 0 =", "9 9 9 9 9 9 9 9 + 1 ="}) {
+        SCOPED_TRACE(keys);
+        EngineFixture f;
+        f.press(keys);
+        ASSERT_TRUE(f.engine.ErrorFlag);
+        const std::string regX = f.engine.RegX;
+        const std::size_t events = f.host.events.size();
+        f.host.clipboard = "5";
+        f.engine.PasteFromClipboard();
+        EXPECT_EQ(f.engine.RegX, regX);
+        EXPECT_EQ(f.engine.DigitCount, 0);
+        EXPECT_TRUE(f.engine.ErrorFlag);
+        EXPECT_EQ(f.host.events.size(), events);
+    }
+}
+
 } // namespace
 } // namespace calc::test
