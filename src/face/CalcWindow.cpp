@@ -82,12 +82,11 @@ CalcWindow::CalcWindow(std::filesystem::path programDir, QWidget* parent)
     });
 
     // Laid out at the normal size from the start, so that the window is whole before any size
-    // is chosen; choosing one (the stored one, at start) checks its action.
+    // is chosen (a settings file may choose none); choosing one checks its action.
     m_layout = computeLayout(2, screenGeometry().height());
     m_face = m_art.up(faceSize());
     setFixedSize(faceSize());
-    renderControlPictures();
-    placeFunctionLabels();
+    placeControls();
     m_engine.ShowNumber(m_engine.RegX);
     m_memoryLabel->setFaceText(QString::fromStdString(m_engine.MemoryCaption()));
     updateMask();
@@ -317,16 +316,7 @@ void CalcWindow::ActionSizeExecute(int size)
     m_face = m_art.up(faceSize());
 
     // 4.-8. The controls keep their full-face places in every form.
-    for (PictureControl* c : {m_bf0, m_bf1})
-        c->setGeometry(toQRect(m_layout.fButton));
-    for (PictureControl* c : {m_gr0, m_gr1})
-        c->setGeometry(toQRect(m_layout.angleSwitch));
-    renderControlPictures();
-    placeFunctionLabels();
-    m_logPanel->setGeometry(toQRect(m_layout.logPanel));
-    m_logPanel->setLabelFontPixelSize(pixelsForPoints(m_layout.logFont));
-    m_memoryLabel->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
-    m_memoryLabel->move(toQPoint(m_layout.memoryLabel));
+    placeControls();
 
     // 9. The face form.
     m_form = chooseFaceForm(m_hoverFullFace, m_settings.noKeyboard, m_settings.onlyDisplay);
@@ -368,6 +358,20 @@ void CalcWindow::StepSize(int direction)
 {
     if (const auto target = stepSizeTarget(m_size, direction))
         ActionSizeExecute(*target);
+}
+
+void CalcWindow::placeControls()
+{
+    for (PictureControl* c : {m_bf0, m_bf1})
+        c->setGeometry(toQRect(m_layout.fButton));
+    for (PictureControl* c : {m_gr0, m_gr1})
+        c->setGeometry(toQRect(m_layout.angleSwitch));
+    renderControlPictures();
+    placeFunctionLabels();
+    m_logPanel->setGeometry(toQRect(m_layout.logPanel));
+    m_logPanel->setLabelFontPixelSize(pixelsForPoints(m_layout.logFont));
+    m_memoryLabel->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
+    m_memoryLabel->move(toQPoint(m_layout.memoryLabel));
 }
 
 void CalcWindow::renderControlPictures()

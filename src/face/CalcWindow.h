@@ -173,6 +173,7 @@ private:
 
     void createControls();
     void createMenu();
+    void placeControls();
     void placeFunctionLabels();
     void renderControlPictures();
     void updateMask();

@@ -185,6 +185,32 @@ INSTANTIATE_TEST_SUITE_P(AllSizes, LayoutOnWidgets,
 
 using SizeChanges = FaceFixture;
 
+TEST_F(SizeChanges, BeforeAnySizeIsChosenTheControlsStandAtTheNormalSize)
+{
+    // A settings file with all four size keys 0 chooses no size: the face stays at the normal size,
+    // and the options shown on it must still find their places there.
+    setOptions([](FaceSettings& s) {
+        s.engine.showBtnF = true;
+        s.showLog = true;
+        s.showMem = true;
+    });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->currentSize(), 0);
+    const FaceLayout normal = computeLayout(2, 1080);
+    EXPECT_EQ(window->size(), QSize(normal.width, normal.height));
+    EXPECT_EQ(window->logPanel()->geometry(),
+              QRect(normal.logPanel.left, normal.logPanel.top, normal.logPanel.width, normal.logPanel.height));
+    EXPECT_TRUE(window->logPanel()->isVisible());
+    EXPECT_EQ(window->memoryLabel()->pos(), QPoint(normal.memoryLabel.x, normal.memoryLabel.y));
+    EXPECT_EQ(window->memoryLabel()->font().pixelSize(), pixelsForPoints(normal.memoryFont));
+    EXPECT_EQ(window->fButtonPicture(false)->geometry(),
+              QRect(normal.fButton.left, normal.fButton.top, normal.fButton.width, normal.fButton.height));
+    EXPECT_EQ(window->switchPicture(false)->geometry(), QRect(normal.angleSwitch.left, normal.angleSwitch.top,
+                                                              normal.angleSwitch.width, normal.angleSwitch.height));
+    EXPECT_TRUE(window->fButtonPicture(false)->isVisible());
+}
+
 TEST_F(SizeChanges, OneActionCheckedAndTheSizeReported)
 {
     QSignalSpy chosen(window.get(), &CalcWindow::sizeChosen);
