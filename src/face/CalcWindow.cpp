@@ -567,6 +567,12 @@ void CalcWindow::FormPaint()
         m_labelGR->hide();
     }
 
+    // 3. While the window is shown normally and the tray icon is hidden, the minimize item
+    // reads "Свернуть" again.
+    const bool normalState = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (normalState && !m_trayIconVisible && m_actionMinimize->text() != kMinimizeCaption)
+        m_actionMinimize->setText(kMinimizeCaption);
+
     // 4. The activity mark.
     m_activity->setVisible(s.inAct);
     if (s.inAct) {

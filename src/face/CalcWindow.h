@@ -138,6 +138,8 @@ public:
     void ActionTopExecute();
     // Brings a minimized window back and to the front (the restore request of a second copy).
     void RestoreApplication();
+    // Whether the tray icon is shown; while it is, a paint leaves the minimize item's caption alone.
+    void setTrayIconVisible(bool visible) { m_trayIconVisible = visible; }
 
     static const QString kMinimizeCaption; // "Свернуть"
     static const QString kRestoreCaption;  // "Развернуть"
@@ -236,6 +238,7 @@ private:
     QAction* m_actionExit = nullptr;
 
     std::function<bool()> m_centreRule;
+    bool m_trayIconVisible = false;
     bool m_shownOnce = false;
     bool m_appActive = true;
     bool m_firstActivationDone = false;

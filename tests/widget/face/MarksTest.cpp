@@ -153,6 +153,26 @@ TEST_F(Marks, ActivityMarkAndWindowButtons)
     EXPECT_EQ(window->activityMark()->geometry().size(), QSize(14, 14));
 }
 
+TEST_F(Marks, APaintOfTheShownWindowGivesTheMinimizeItemItsCaptionBack)
+{
+    showAtSize(2);
+    window->actionMinimize()->setText(CalcWindow::kRestoreCaption);
+    window->FormPaint();
+    EXPECT_EQ(window->actionMinimize()->text(), CalcWindow::kMinimizeCaption);
+
+    // While the tray icon is shown, the minimized state is its business.
+    window->setTrayIconVisible(true);
+    window->actionMinimize()->setText(CalcWindow::kRestoreCaption);
+    window->FormPaint();
+    EXPECT_EQ(window->actionMinimize()->text(), CalcWindow::kRestoreCaption);
+
+    // A minimized window keeps "Развернуть".
+    window->setTrayIconVisible(false);
+    window->showMinimized();
+    window->FormPaint();
+    EXPECT_EQ(window->actionMinimize()->text(), CalcWindow::kRestoreCaption);
+}
+
 TEST_F(Marks, LogPanelAndMemoryLabelFollowTheirOptions)
 {
     showAtSize(2);
