@@ -91,12 +91,29 @@ void registerArtResources()
 
 QImage renderFace(QSvgRenderer& svg, QSize size)
 {
+    // Rendered on transparent first: the body's coverage of each edge pixel decides whether the
+    // pixel belongs to the window's shape. Pixels less than half covered become the see-through
+    // white; the others are put on white. Blending every edge pixel with white instead would leave
+    // a ring of almost-white pixels around the body, a light halo on a dark desktop.
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(kWhite);
+    img.fill(Qt::transparent);
     {
         QPainter p(&img);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         svg.render(&p, QRectF(0, 0, size.width(), size.height()));
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (a < 128) {
+                line[x] = kWhite;
+            } else if (a < 255) {
+                const int rest = 255 - a; // premultiplied: over white adds the uncovered part
+                line[x] = qRgba(qRed(p) + rest, qGreen(p) + rest, qBlue(p) + rest, 255);
+            }
+        }
     }
     keepWhiteOutsideOnly(img);
     return img;

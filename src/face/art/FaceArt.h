@@ -75,8 +75,9 @@ private:
 // Registers the artwork's resources (":/face/..."); safe to call more than once.
 void registerArtResources();
 
-// Renders one face artwork at size on white; pure white left inside the body is nudged to
-// RGB(254,254,254) so that only the outside stays see-through.
+// Renders one face artwork at size on white; edge pixels less than half covered by the body turn
+// white (outside), and pure white left inside the body is nudged to RGB(254,254,254) so that only
+// the outside stays see-through.
 QImage renderFace(QSvgRenderer& svg, QSize size);
 
 } // namespace calc::face

@@ -238,3 +238,35 @@ TEST_F(FaceArtTest, KeyColours)
 }
 
 } // namespace
+
+// The window shows the face on any desktop, dark ones included, so the see-through outside must not
+// leave a ring of almost-white edge pixels (half-covered pixels blended with the white background)
+// around the body. The body's edge is dark below its top highlight: there the outermost shown pixels
+// must not be much lighter than the edge itself.
+TEST_F(FaceArtTest, NoLightFringeAroundTheBody)
+{
+    for (QSize s : kSizes) {
+        for (const QImage& face : {art->up(s), art->down(s)}) {
+            int worst = 0;
+            QPoint worstAt;
+            for (int y = s.height() / 2; y < s.height() - 1; ++y) {
+                for (int x = 1; x < s.width() - 1; ++x) {
+                    const QRgb p = face.pixel(x, y);
+                    if (p == qRgb(255, 255, 255))
+                        continue;
+                    const bool border = face.pixel(x - 1, y) == qRgb(255, 255, 255) ||
+                                        face.pixel(x + 1, y) == qRgb(255, 255, 255) ||
+                                        face.pixel(x, y + 1) == qRgb(255, 255, 255);
+                    if (!border)
+                        continue;
+                    const int lightest = std::min({qRed(p), qGreen(p), qBlue(p)});
+                    if (lightest > worst) {
+                        worst = lightest;
+                        worstAt = QPoint(x, y);
+                    }
+                }
+            }
+            EXPECT_LE(worst, 0xE8) << at(s, worstAt.x(), worstAt.y());
+        }
+    }
+}
