@@ -3,6 +3,7 @@
 // only inside scripts/x-session.sh.
 #include "shell/IniFile.h"
 #include "shell/Settings.h"
+#include "support/XTools.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -30,19 +31,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString xdotool(const QStringList& args)
-{
-    return run(QStringLiteral("xdotool"), args);
-}
+using test::runTool;
+using test::xdotool;
 
 bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 {
@@ -58,7 +48,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 // "IsViewable", "IsUnMapped" or "IsUnviewable".
 QString mapState(const QString& window)
 {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     return info.section(QStringLiteral("Map State: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
@@ -139,10 +129,8 @@ class ProgramOnScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("CALC_X_SESSION"))
-            GTEST_SKIP() << "needs the X session of scripts/x-session.sh";
-        if (run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v xdotool")}).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const QString why = test::windowTestSkipReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
 
         // A private copy of the built program folder (the program, "Sys" with "Sound", "Help"),
         // without whatever settings or log a run in the build folder may have left there.
@@ -279,7 +267,7 @@ TEST_F(ProgramOnScreen, TheStoredSizeAndStayOnTopTakeEffect)
     EXPECT_EQ(g[QStringLiteral("WIDTH")], QStringLiteral("355"));
     EXPECT_EQ(g[QStringLiteral("HEIGHT")], QStringLiteral("639"));
     EXPECT_TRUE(waitUntil([&] {
-        return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")})
+        return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")})
             .contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
     }));
     EXPECT_TRUE(copy->end(SIGINT));

@@ -1,6 +1,7 @@
 // The real program in a real X session: clicks with real X pointer events (xdotool, XTest), the end
 // by a signal, and the log file it leaves behind. Runs only inside scripts/x-session.sh.
 #include "face/geometry/HitMap.h"
+#include "support/XTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,29 +19,16 @@
 namespace calc::face {
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString xdotool(const QStringList& args)
-{
-    return run(QStringLiteral("xdotool"), args);
-}
+using test::runTool;
+using test::xdotool;
 
 class RealWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("CALC_X_SESSION"))
-            GTEST_SKIP() << "needs the X session of scripts/x-session.sh";
-        if (run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v xdotool")}).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const QString why = test::windowTestSkipReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
 
         // A private copy of the program folder, so the test's log file is its own.
         ASSERT_TRUE(m_dir.isValid());
@@ -58,8 +46,8 @@ protected:
 
         // Wait for our own window (other tests may show calculators at the same time).
         for (int i = 0; i < 200 && m_window.isEmpty(); ++i) {
-            m_window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid,
-                                QStringLiteral("--name"), QStringLiteral("^Calc_TR48$")})
+            m_window = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Calc_TR48$")})
                            .section(QLatin1Char('\n'), 0, 0);
             if (m_window.isEmpty())
                 QThread::msleep(50);
@@ -74,7 +62,7 @@ protected:
 
         // The window manager puts the window in a frame of its own; the pointer reports either.
         const QString tree =
-            run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), m_window});
+            runTool(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), m_window});
         const qsizetype at = tree.indexOf(QStringLiteral("Parent window id: "));
         if (at >= 0) {
             bool ok = false;

@@ -4,14 +4,16 @@
 
 namespace {
 
-// One QApplication for every test of this program (widgets need it before they are created).
+// One QApplication for every test of a widget test program: widgets, fonts and pictures need it
+// before they are created. Linked into each such program as a source file, so that the
+// environment registers itself.
 class QtApplicationEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "face_widget_tests";
+        static char name[] = "calc_widget_tests";
         static char* argv[] = {name, nullptr};
         m_app = new QApplication(argc, argv);
     }
