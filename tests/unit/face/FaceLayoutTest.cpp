@@ -1,4 +1,5 @@
 #include "face/geometry/FaceGeometry.h"
+#include "support/LayoutValues.h"
 
 #include <gtest/gtest.h>
 
@@ -7,28 +8,7 @@
 namespace calc::face {
 namespace {
 
-// One column of the face's layout table, figure by figure (size 4 on a screen 1080 pixels high).
-struct LayoutRow
-{
-    int size;
-    int screenHeight;
-    int width, height;
-    Rect fButton;
-    Rect angleSwitch;
-    int c0, dc, r0, dr;
-    int mainFont, smallFont;
-    Rect logPanel;
-    int logFont;
-    Point memory;
-    int memoryFont;
-    int indicatorOnlyTop, indicatorOnlyHeight;
-    int noKeyboardHeight;
-};
-
-void PrintTo(const LayoutRow& row, std::ostream* os)
-{
-    *os << "size " << row.size << " at screen height " << row.screenHeight;
-}
+using LayoutRow = test::LayoutValues;
 
 class LayoutTable : public testing::TestWithParam<LayoutRow>
 {
@@ -37,7 +17,7 @@ class LayoutTable : public testing::TestWithParam<LayoutRow>
 TEST_P(LayoutTable, EveryFigureOfTheSize)
 {
     const LayoutRow& e = GetParam();
-    const FaceLayout l = computeLayout(e.size, e.screenHeight);
+    const FaceLayout l = computeLayout(e.size, test::kLayoutScreenHeight);
     EXPECT_EQ(l.width, e.width);
     EXPECT_EQ(l.height, e.height);
     EXPECT_EQ(l.fButton, e.fButton);
@@ -61,83 +41,7 @@ TEST_P(LayoutTable, EveryFigureOfTheSize)
     EXPECT_EQ(l.moveTopToZero, e.size == 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSizes, LayoutTable,
-                         testing::Values(LayoutRow{1,
-                                                   1080,
-                                                   177,
-                                                   319,
-                                                   {146, 141, 23, 23},
-                                                   {91, 141, 52, 14},
-                                                   21,
-                                                   34,
-                                                   198,
-                                                   27,
-                                                   8,
-                                                   6,
-                                                   {16, 13, 144, 48},
-                                                   8,
-                                                   {17, 115},
-                                                   8,
-                                                   -70,
-                                                   25,
-                                                   140},
-                                         LayoutRow{2,
-                                                   1080,
-                                                   266,
-                                                   479,
-                                                   {228, 219, 23, 23},
-                                                   {153, 219, 52, 14},
-                                                   32,
-                                                   51,
-                                                   297,
-                                                   40,
-                                                   10,
-                                                   8,
-                                                   {24, 19, 216, 72},
-                                                   10,
-                                                   {25, 175},
-                                                   12,
-                                                   -106,
-                                                   39,
-                                                   210},
-                                         LayoutRow{3,
-                                                   1080,
-                                                   355,
-                                                   639,
-                                                   {304, 292, 31, 31},
-                                                   {204, 292, 69, 19},
-                                                   43,
-                                                   68,
-                                                   398,
-                                                   53,
-                                                   12,
-                                                   10,
-                                                   {32, 26, 289, 96},
-                                                   12,
-                                                   {34, 232},
-                                                   16,
-                                                   -141,
-                                                   51,
-                                                   280},
-                                         LayoutRow{4,
-                                                   1080,
-                                                   599,
-                                                   1079,
-                                                   {513, 493, 52, 52},
-                                                   {344, 493, 117, 32},
-                                                   72,
-                                                   115,
-                                                   672,
-                                                   90,
-                                                   16,
-                                                   14,
-                                                   {53, 44, 490, 163},
-                                                   12,
-                                                   {57, 397},
-                                                   18,
-                                                   -237,
-                                                   86,
-                                                   472}));
+INSTANTIATE_TEST_SUITE_P(AllSizes, LayoutTable, testing::ValuesIn(test::kLayoutValues));
 
 TEST(FaceSize, SizesOneToThreeIgnoreTheScreenAndSizeFourFollowsIt)
 {

@@ -3,6 +3,7 @@
 #include "face/FaceControls.h"
 #include "face/art/FaceArt.h"
 #include "log/ui/LogPanel.h"
+#include "support/LayoutValues.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -11,24 +12,11 @@ namespace calc::face::testing {
 namespace {
 
 // The face's layout table, size 4 on a screen 1080 pixels high, checked on the real widgets.
-struct WidgetRow
-{
-    int size;
-    QSize window;
-    QRect fButton;
-    QRect angleSwitch;
-    int c0, dc, r0, dr;
-    int mainFont, smallFont;
-    QRect logPanel;
-    int logFont;
-    QPoint memory;
-    int memoryFont;
-    int indicatorOnlyTop, indicatorOnlyHeight, noKeyboardHeight;
-};
+using WidgetRow = test::LayoutValues;
 
-void PrintTo(const WidgetRow& row, std::ostream* os)
+QRect toQRect(const Rect& r)
 {
-    *os << "size " << row.size;
+    return QRect(r.left, r.top, r.width, r.height);
 }
 
 class LayoutOnWidgets : public FaceFixture, public ::testing::WithParamInterface<WidgetRow>
@@ -38,6 +26,11 @@ class LayoutOnWidgets : public FaceFixture, public ::testing::WithParamInterface
 TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
 {
     const WidgetRow& e = GetParam();
+    const QSize windowSize(e.width, e.height);
+    const QRect fButton = toQRect(e.fButton);
+    const QRect angleSwitch = toQRect(e.angleSwitch);
+    const QRect logPanel = toQRect(e.logPanel);
+    const QPoint memory(e.memory.x, e.memory.y);
     setOptions([](FaceSettings& s) {
         s.engine.showBtnF = true;
         s.showLog = true;
@@ -45,18 +38,18 @@ TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
     });
     showAtSize(e.size);
 
-    EXPECT_EQ(window->size(), e.window);
-    EXPECT_EQ(window->faceImage().size(), e.window);
+    EXPECT_EQ(window->size(), windowSize);
+    EXPECT_EQ(window->faceImage().size(), windowSize);
     for (bool pressed : {false, true})
-        EXPECT_EQ(window->fButtonPicture(pressed)->geometry(), e.fButton);
+        EXPECT_EQ(window->fButtonPicture(pressed)->geometry(), fButton);
     for (bool radians : {false, true})
-        EXPECT_EQ(window->switchPicture(radians)->geometry(), e.angleSwitch);
-    EXPECT_EQ(window->logPanel()->geometry(), e.logPanel);
+        EXPECT_EQ(window->switchPicture(radians)->geometry(), angleSwitch);
+    EXPECT_EQ(window->logPanel()->geometry(), logPanel);
     EXPECT_TRUE(window->logPanel()->isVisible());
-    EXPECT_EQ(window->logPanel()->label()->geometry(), QRect(3, 3, e.logPanel.width() - 6, e.logPanel.height() - 6));
+    EXPECT_EQ(window->logPanel()->label()->geometry(), QRect(3, 3, logPanel.width() - 6, logPanel.height() - 6));
     EXPECT_EQ(window->logPanel()->label()->font().pixelSize(), pixelsForPoints(e.logFont));
     EXPECT_TRUE(window->logPanel()->label()->font().bold());
-    EXPECT_EQ(window->memoryLabel()->pos(), e.memory);
+    EXPECT_EQ(window->memoryLabel()->pos(), memory);
     EXPECT_EQ(window->memoryLabel()->font().pixelSize(), pixelsForPoints(e.memoryFont));
     EXPECT_TRUE(window->memoryLabel()->isVisible());
 
@@ -93,95 +86,27 @@ TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
 
     // The two reduced forms keep every control's place and cut the window.
     setOptions([](FaceSettings& s) { s.noKeyboard = true; });
-    EXPECT_EQ(window->size(), QSize(e.window.width(), e.noKeyboardHeight));
+    EXPECT_EQ(window->size(), QSize(windowSize.width(), e.noKeyboardHeight));
     EXPECT_EQ(window->faceTop(), 0);
-    EXPECT_EQ(window->logPanel()->geometry(), e.logPanel);
+    EXPECT_EQ(window->logPanel()->geometry(), logPanel);
     setOptions([](FaceSettings& s) { s.onlyDisplay = true; });
-    EXPECT_EQ(window->size(), QSize(e.window.width(), e.indicatorOnlyHeight));
+    EXPECT_EQ(window->size(), QSize(windowSize.width(), e.indicatorOnlyHeight));
     EXPECT_EQ(window->faceTop(), e.indicatorOnlyTop);
     EXPECT_FALSE(window->logPanel()->isVisible());
     EXPECT_FALSE(window->memoryLabel()->isVisible());
     EXPECT_FALSE(window->fButtonPicture(false)->isVisible());
-    EXPECT_EQ(window->fButtonPicture(false)->geometry(), e.fButton);
+    EXPECT_EQ(window->fButtonPicture(false)->geometry(), fButton);
     EXPECT_EQ(window->indicatorRect().topLeft(),
-              IndicatorRenderer::place(e.size, e.window.width(), e.window.height(), e.indicatorOnlyTop));
+              IndicatorRenderer::place(e.size, windowSize.width(), windowSize.height(), e.indicatorOnlyTop));
     setOptions([](FaceSettings& s) {
         s.onlyDisplay = false;
         s.noKeyboard = false;
     });
-    EXPECT_EQ(window->size(), e.window);
+    EXPECT_EQ(window->size(), windowSize);
     EXPECT_TRUE(window->logPanel()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSizes, LayoutOnWidgets,
-                         ::testing::Values(WidgetRow{1,
-                                                     {177, 319},
-                                                     {146, 141, 23, 23},
-                                                     {91, 141, 52, 14},
-                                                     21,
-                                                     34,
-                                                     198,
-                                                     27,
-                                                     8,
-                                                     6,
-                                                     {16, 13, 144, 48},
-                                                     8,
-                                                     {17, 115},
-                                                     8,
-                                                     -70,
-                                                     25,
-                                                     140},
-                                           WidgetRow{2,
-                                                     {266, 479},
-                                                     {228, 219, 23, 23},
-                                                     {153, 219, 52, 14},
-                                                     32,
-                                                     51,
-                                                     297,
-                                                     40,
-                                                     10,
-                                                     8,
-                                                     {24, 19, 216, 72},
-                                                     10,
-                                                     {25, 175},
-                                                     12,
-                                                     -106,
-                                                     39,
-                                                     210},
-                                           WidgetRow{3,
-                                                     {355, 639},
-                                                     {304, 292, 31, 31},
-                                                     {204, 292, 69, 19},
-                                                     43,
-                                                     68,
-                                                     398,
-                                                     53,
-                                                     12,
-                                                     10,
-                                                     {32, 26, 289, 96},
-                                                     12,
-                                                     {34, 232},
-                                                     16,
-                                                     -141,
-                                                     51,
-                                                     280},
-                                           WidgetRow{4,
-                                                     {599, 1079},
-                                                     {513, 493, 52, 52},
-                                                     {344, 493, 117, 32},
-                                                     72,
-                                                     115,
-                                                     672,
-                                                     90,
-                                                     16,
-                                                     14,
-                                                     {53, 44, 490, 163},
-                                                     12,
-                                                     {57, 397},
-                                                     18,
-                                                     -237,
-                                                     86,
-                                                     472}));
+INSTANTIATE_TEST_SUITE_P(AllSizes, LayoutOnWidgets, ::testing::ValuesIn(test::kLayoutValues));
 
 using SizeChanges = FaceFixture;
 
