@@ -262,8 +262,7 @@ void TCalcEngine::ClearAll()
     SignX = 1;
     SignY = 1;
     ErrorFlag = false;
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
     LastKey.clear();
     NumberEntered = false;
     StartBlink(200);
@@ -300,8 +299,7 @@ void TCalcEngine::ClearEntry()
         return;
     }
     if (RegX != "0") {
-        DigitCount = 0;
-        PointEntered = false;
+        EndEntry();
         ErrorFlag = false;
         BlinkInterval = 40;
         StartBlink(40);
@@ -321,8 +319,7 @@ void TCalcEngine::BeginEntry()
         SignY = SignX;
         RegX = "0";
         SignX = 1;
-        DigitCount = 0;
-        PointEntered = false;
+        EndEntry();
     }
 }
 
@@ -390,8 +387,7 @@ void TCalcEngine::DeleteLastChar()
         return;
     if (RegX.size() == 1) {
         RegX = "0";
-        DigitCount = 0;
-        PointEntered = false;
+        EndEntry();
     } else {
         const char removed = RegX.back();
         RegX.pop_back();
@@ -400,8 +396,7 @@ void TCalcEngine::DeleteLastChar()
         else
             DigitCount = std::max(0, DigitCount - 1);
         if (RegX == "0") {
-            DigitCount = 0;
-            PointEntered = false;
+            EndEntry();
         } else if (RegX == "0." || RegX == "0,") {
             DigitCount = 1;
             PointEntered = true;
@@ -439,8 +434,7 @@ void TCalcEngine::OperationKey(const std::string& operation)
         ShowNumber(RegX);
         PendingOp = operation;
         Log("Op2b");
-        DigitCount = 0;
-        PointEntered = false;
+        EndEntry();
     } else {
         PendingOp = operation;
         Log("Op1");
@@ -468,11 +462,17 @@ void TCalcEngine::EqualsKey()
     Evaluate("=");
     Log("=");
     OpState = 3;
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
     FixNegativeZero();
     StartBlink(200);
     ShowNumber(RegX);
+}
+
+// The keys that end an entry: the next digit or point starts a new number.
+void TCalcEngine::EndEntry()
+{
+    DigitCount = 0;
+    PointEntered = false;
 }
 
 void TCalcEngine::TakeOperandForFunction()
@@ -482,8 +482,7 @@ void TCalcEngine::TakeOperandForFunction()
         OpState = 2;
         RegY = RegX;
         SignY = SignX;
-        DigitCount = 0;
-        PointEntered = false;
+        EndEntry();
     }
 }
 
@@ -497,8 +496,7 @@ void TCalcEngine::SqrtKey()
     Log("SQRTb");
     NumberEntered = true;
     FixNegativeZero();
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
     StartBlink(ErrorFlag ? 200 : 300);
     ShowNumber(RegX);
 }
@@ -527,8 +525,7 @@ void TCalcEngine::PercentKey()
     }
     StartBlink(200);
     ShowNumber(RegX);
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
     NumberEntered = false;
 }
 
@@ -554,8 +551,7 @@ void TCalcEngine::MemoryRecallKey()
         SignY = SignX;
     }
     // The recalled number ends the entry: the next digit starts a new number.
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
     RegX = RegM;
     SignX = SignM;
     FixNegativeZero();
@@ -593,8 +589,7 @@ void TCalcEngine::MemoryAddKey(const std::string& key)
             PendingOp = key == "П+" ? "+" : "-";
         }
     }
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
     ShowNumber(RegX);
     Log(key);
     RefreshMemoryLabel();
@@ -624,8 +619,7 @@ void TCalcEngine::FunctionKey(const char* name, const char* openEvent, const cha
         Evaluate(name);
     }
     Log(closeEvent);
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
     StartBlink(200);
     ShowNumber(RegX);
 }
@@ -639,8 +633,7 @@ void TCalcEngine::PiKey()
     SignX = 1;
     ShowNumber("3.1415926");
     Log(".");
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
     StartBlink(50);
     ShowNumber(RegX);
 }
@@ -669,8 +662,7 @@ void TCalcEngine::RoundCommand()
     Log("Okr2");
     if (m_host.settings().buffObm)
         CopyToClipboard();
-    DigitCount = 0;
-    PointEntered = false;
+    EndEntry();
 }
 
 void TCalcEngine::RoundIndicator()

@@ -108,6 +108,7 @@ private:
     void FunctionKey(const char* name, const char* openEvent, const char* closeEvent);
     void PiKey();
     void RoundKey();
+    void EndEntry();               // DigitCount 0, no point typed
     void TakeOperandForFunction(); // OpState 1 -> 2 without clearing RegX
     void FixNegativeZero();
     void RefreshMemoryLabel();
