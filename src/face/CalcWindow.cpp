@@ -658,11 +658,8 @@ void CalcWindow::ApplicationEvents1Deactivate()
 {
     m_appActive = false;
     m_activity->setState(1);
-    if (m_builder.LogDirty) {
-        SaveLogFile();
-        m_builder.LogDirty = false;
+    if (SaveLogOnDeactivation(logFilePath(), m_memo, m_builder))
         emit logSavedOnDeactivation();
-    }
 }
 
 std::filesystem::path CalcWindow::logFilePath() const
@@ -678,11 +675,6 @@ bool CalcWindow::LoadLogFile()
 bool CalcWindow::SaveLogFile()
 {
     return calc::SaveLogFile(logFilePath(), m_memo);
-}
-
-void CalcWindow::saveAtExit()
-{
-    SaveLogFile();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -105,8 +105,6 @@ public:
     std::filesystem::path logFilePath() const;
     bool LoadLogFile();
     bool SaveLogFile();
-    // The end of the program: what is to be saved is saved.
-    void saveAtExit();
 
     // --- Controls (for the other parts of the program and for tests)
     FaceLabel* functionLabel(FunctionLabel label) const { return m_labels[static_cast<std::size_t>(label)]; }

@@ -105,8 +105,8 @@ TEST_F(LogOnFace, TheFileIsWrittenOnDeactivationOnlyAfterAChange)
     EXPECT_FALSE(QFile::exists(programDir() + QStringLiteral("/Sys/log.txt")));
     EXPECT_EQ(saved.count(), 1);
 
-    // The end of the program saves whatever LogDirty says.
-    window->saveAtExit();
+    // The save at the end of the program writes whatever LogDirty says.
+    window->SaveLogFile();
     EXPECT_EQ(fileBytes().left(14), QByteArray("15 + 20 =\xA0"
                                                "35\r\n"));
 }
