@@ -1,4 +1,4 @@
-// Keys per second through PressKey in a realistic mix of digits, operations, "=" and "%".
+// Keys per second through pressKey in a realistic mix of digits, operations, "=" and "%".
 // Goal: at least 200,000 keys/s, so that a key costs the engine a tiny part of a 16 ms frame.
 
 #include "log/LogBuilder.h"
@@ -16,9 +16,9 @@ namespace {
 using calc::test::RecordingHost;
 
 // A working day's keys: entries with points and signs, chains, constants, percent, memory.
-const std::vector<std::string>& keyMix()
+const std::vector<calc::Key>& keyMix()
 {
-    static const std::vector<std::string> keys = [] {
+    static const std::vector<calc::Key> keys = [] {
         const char* text = "1 2 3 4 . 5 6 + 7 8 9 * 1 2 = "
                            "5 % 4 5 6 - 7 8 = = "
                            "1 2 0 * 2 5 % "
@@ -30,11 +30,11 @@ const std::vector<std::string>& keyMix()
                            "9 + SQRT = "
                            "2 7 3 + 5 7 2 = 7 6 8 = СК "
                            "1 5 + 2 0 - 1 0 = С";
-        std::vector<std::string> out;
+        std::vector<calc::Key> out;
         std::istringstream in(text);
-        std::string key;
-        while (in >> key)
-            out.push_back(key);
+        std::string name;
+        while (in >> name)
+            out.push_back(calc::keyFromName(name).value());
         return out;
     }();
     return keys;
@@ -44,12 +44,12 @@ void BM_PressKey(benchmark::State& state)
 {
     RecordingHost host;
     host.blinkTimerEnabled = false;
-    calc::TCalcEngine engine(host);
+    calc::CalcEngine engine(host);
     const auto& keys = keyMix();
     for (auto _ : state) {
-        for (const std::string& key : keys)
-            engine.PressKey(key);
-        benchmark::DoNotOptimize(engine.RegX);
+        for (const calc::Key key : keys)
+            engine.pressKey(key);
+        benchmark::DoNotOptimize(engine.state().regX);
         host.clearRecords();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
@@ -63,14 +63,14 @@ void BM_PressKeyWithLog(benchmark::State& state)
 {
     RecordingHost host;
     host.blinkTimerEnabled = false;
-    calc::TCalcEngine engine(host);
+    calc::CalcEngine engine(host);
     calc::MemoLog memo;
-    calc::LogBuilder builder(memo, engine, host);
-    host.forwardLogEntry = [&builder](const std::string& event) { builder.AddLogEntry(event); };
+    calc::LogBuilder builder(memo, engine.state(), host);
+    host.forwardLogEntry = [&builder](calc::LogEvent event) { builder.addLogEntry(event); };
     const auto& keys = keyMix();
     for (auto _ : state) {
-        for (const std::string& key : keys)
-            engine.PressKey(key);
+        for (const calc::Key key : keys)
+            engine.pressKey(key);
         benchmark::DoNotOptimize(memo.lastLine());
         host.clearRecords();
         memo.setLines({});

@@ -163,10 +163,10 @@ std::string jsonString(std::string_view text)
     return out;
 }
 
-void BatchHost::addLogEntry(const std::string& event)
+void BatchHost::addLogEntry(LogEvent event)
 {
     if (log != nullptr)
-        log->AddLogEntry(event);
+        log->addLogEntry(event);
 }
 
 void BatchHost::setClipboardText(const std::string& text)
@@ -175,7 +175,7 @@ void BatchHost::setClipboardText(const std::string& text)
 }
 
 BatchSession::BatchSession(std::ostream& out, std::ostream& err)
-    : m_out(out), m_err(err), m_host(out), m_engine(m_host), m_builder(m_memo, m_engine, m_host)
+    : m_out(out), m_err(err), m_host(out), m_engine(m_host), m_builder(m_memo, m_engine.state(), m_host)
 {
     m_host.log = &m_builder;
 }
@@ -225,7 +225,7 @@ void BatchSession::runLine(std::string_view line)
 void BatchSession::runToken(std::string_view token)
 {
     if (token == ":copy") {
-        m_engine.CopyToClipboard();
+        m_engine.copyToClipboard();
         return;
     }
     if (token == ":log") {
@@ -236,7 +236,7 @@ void BatchSession::runToken(std::string_view token)
         m_out << "]}\n";
         return;
     }
-    pressToken(m_engine, m_host.config.cbOkr, std::string(token));
+    pressToken(m_engine, m_host.config.cbOkr, token);
     writeState(token);
 }
 
@@ -244,7 +244,7 @@ void BatchSession::runPaste(std::optional<std::string> text)
 {
     const std::string in = text.value_or(std::string());
     m_host.pasteText = std::move(text);
-    m_engine.PasteFromClipboard();
+    m_engine.pasteFromClipboard();
     m_host.pasteText.reset();
     writeState(in);
 }
@@ -275,7 +275,7 @@ bool BatchSession::applySetting(std::string_view assignment)
     else if (equalsIgnoringCase(key, "BuffObm"))
         s.buffObm = on;
     else if (equalsIgnoringCase(key, "Rad_Gr"))
-        m_engine.Radians = on;
+        m_engine.setRadians(on);
     else if (equalsIgnoringCase(key, "Blink"))
         s.blink = on;
     else if (equalsIgnoringCase(key, "KeyDown"))
@@ -291,16 +291,17 @@ bool BatchSession::applySetting(std::string_view assignment)
 
 void BatchSession::writeState(std::string_view in)
 {
-    const TCalcEngine& e = m_engine;
+    const EngineState& e = m_engine.state();
     const auto flag = [](bool b) { return b ? "true" : "false"; };
-    m_out << "{\"in\":" << jsonString(in) << ",\"RegX\":" << jsonString(e.RegX) << ",\"SignX\":" << e.SignX
-          << ",\"RegY\":" << jsonString(e.RegY) << ",\"SignY\":" << e.SignY
-          << ",\"PendingOp\":" << jsonString(e.PendingOp) << ",\"OpState\":" << e.OpState
-          << ",\"RegM\":" << jsonString(e.RegM) << ",\"SignM\":" << e.SignM << ",\"ErrorFlag\":" << flag(e.ErrorFlag)
-          << ",\"DigitCount\":" << e.DigitCount << ",\"PointEntered\":" << flag(e.PointEntered)
-          << ",\"NumberEntered\":" << flag(e.NumberEntered) << ",\"FMode\":" << flag(e.FMode)
-          << ",\"ArcMode\":" << flag(e.ArcMode) << ",\"Radians\":" << flag(e.Radians)
-          << ",\"LastKey\":" << jsonString(e.LastKey) << ",\"LogLine\":" << jsonString(m_memo.lastLine()) << "}\n";
+    m_out << "{\"in\":" << jsonString(in) << ",\"RegX\":" << jsonString(e.regX) << ",\"SignX\":" << e.signX
+          << ",\"RegY\":" << jsonString(e.regY) << ",\"SignY\":" << e.signY
+          << ",\"PendingOp\":" << jsonString(e.pendingOp) << ",\"OpState\":" << e.opState
+          << ",\"RegM\":" << jsonString(e.regM) << ",\"SignM\":" << e.signM << ",\"ErrorFlag\":" << flag(e.errorFlag)
+          << ",\"DigitCount\":" << e.digitCount << ",\"PointEntered\":" << flag(e.pointEntered)
+          << ",\"NumberEntered\":" << flag(e.numberEntered) << ",\"FMode\":" << flag(e.fMode)
+          << ",\"ArcMode\":" << flag(e.arcMode) << ",\"Radians\":" << flag(e.radians)
+          << ",\"LastKey\":" << jsonString(e.lastKey ? keyName(*e.lastKey) : std::string_view())
+          << ",\"LogLine\":" << jsonString(m_memo.lastLine()) << "}\n";
 }
 
 int runBatch(std::istream& in, std::ostream& out, std::ostream& err)

@@ -23,8 +23,8 @@ public:
     std::optional<std::string> pasteText; // the clipboard's text for the paste in progress
     LogBuilder* log = nullptr;
 
-    void drawIndicator(const std::string&) override {}
-    void addLogEntry(const std::string& event) override;
+    void drawIndicator(const IndicatorValue&) override {}
+    void addLogEntry(LogEvent event) override;
     void playKeySound() override {}
     void showPressedKey() override {}
     void setClipboardText(const std::string& text) override;
@@ -52,7 +52,7 @@ public:
     // False once a malformed :set was seen; the exit status is then 1.
     bool ok() const { return m_ok; }
 
-    const TCalcEngine& engine() const { return m_engine; }
+    const CalcEngine& engine() const { return m_engine; }
     const MemoLog& log() const { return m_memo; }
 
 private:
@@ -64,7 +64,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     BatchHost m_host;
-    TCalcEngine m_engine;
+    CalcEngine m_engine;
     MemoLog m_memo;
     LogBuilder m_builder;
     bool m_ok = true;

@@ -40,7 +40,7 @@ bool isFinite(const Decimal& v)
 
 std::optional<Decimal> operand(const std::string& text, int sign)
 {
-    auto value = NumberFromText(text);
+    auto value = numberFromText(text);
     if (value && sign < 0)
         *value = -*value;
     return value;
@@ -76,29 +76,29 @@ Decimal fromRadians(const Decimal& angle, bool radians)
 
 } // namespace
 
-void SetResult(TCalcEngine& engine, Decimal value)
+void setResult(EngineState& state, Decimal value)
 {
     const Limits& l = limits();
     if (!isFinite(value)) {
-        engine.ErrorFlag = true;
+        state.errorFlag = true;
         value = 0;
     }
     if ((value > 0 && value <= l.zeroBelow) || (value >= -l.zeroBelow && value < 0))
         value = 0;
     if (value >= l.failFrom || value <= -l.failFrom) {
-        engine.ErrorFlag = true;
+        state.errorFlag = true;
         value = 0;
     }
     if (value >= l.approximateFrom || value <= -l.approximateFrom) {
         // Approximate mode: the leading eight digits of the value, standing for it times 10^8.
-        engine.ErrorFlag = true;
+        state.errorFlag = true;
         value *= l.approximateScale;
     }
-    engine.RegX = TCalcEngine::CutToEightDigits(RenderFixed16(value), true);
-    engine.SignX = (engine.RegX == "0" || value >= 0) ? 1 : -1;
+    state.regX = CalcEngine::cutToEightDigits(renderFixed16(value), true);
+    state.signX = (state.regX == "0" || value >= 0) ? 1 : -1;
 }
 
-std::optional<Decimal> PowerInDouble(const Decimal& x, const Decimal& y)
+std::optional<Decimal> powerInDouble(const Decimal& x, const Decimal& y)
 {
     const double base = x.convert_to<double>();
     const double exponent = y.convert_to<double>();
@@ -112,7 +112,7 @@ std::optional<Decimal> PowerInDouble(const Decimal& x, const Decimal& y)
     return Decimal(result);
 }
 
-std::optional<Decimal> ComputeFunction(std::string_view name, const Decimal& x, bool radians)
+std::optional<Decimal> computeFunction(std::string_view name, const Decimal& x, bool radians)
 {
     namespace mp = boost::multiprecision;
     if (name == "SQRT") {
@@ -143,7 +143,7 @@ std::optional<Decimal> ComputeFunction(std::string_view name, const Decimal& x, 
     if (name == "fact") {
         if (x < 0 || x > 18 || !isWhole(x))
             return std::nullopt;
-        return Decimal(TCalcEngine::Factorial(x.convert_to<int>()));
+        return Decimal(CalcEngine::factorial(x.convert_to<int>()));
     }
     if (name == "sin" || name == "cos" || name == "tg" || name == "ctg") {
         const Decimal angle = toRadians(x, radians);
@@ -187,24 +187,24 @@ std::optional<Decimal> ComputeFunction(std::string_view name, const Decimal& x, 
     return std::nullopt;
 }
 
-void TCalcEngine::FailComputation()
+void CalcEngine::failComputation()
 {
-    ErrorFlag = true;
-    SignX = 1;
-    SetResult(*this, Decimal(0));
+    m_state.errorFlag = true;
+    m_state.signX = 1;
+    setResult(m_state, Decimal(0));
 }
 
 namespace {
 
-// The failure rule: a failed computation ends as 0 with E; a value goes through SetResult.
-void applyResult(TCalcEngine& engine, const std::optional<Decimal>& result)
+// The failure rule: a failed computation ends as 0 with E; a value goes through setResult.
+void applyResult(EngineState& state, const std::optional<Decimal>& result)
 {
     if (result && isFinite(*result)) {
-        SetResult(engine, *result);
+        setResult(state, *result);
     } else {
-        engine.ErrorFlag = true;
-        engine.SignX = 1;
-        SetResult(engine, Decimal(0));
+        state.errorFlag = true;
+        state.signX = 1;
+        setResult(state, Decimal(0));
     }
 }
 
@@ -224,7 +224,7 @@ std::optional<Decimal> binary(char operation, const std::optional<Decimal>& a, c
             return std::nullopt;
         return Decimal(*a / *b);
     case '^':
-        return PowerInDouble(*a, *b);
+        return powerInDouble(*a, *b);
     default:
         return std::nullopt;
     }
@@ -232,24 +232,24 @@ std::optional<Decimal> binary(char operation, const std::optional<Decimal>& a, c
 
 } // namespace
 
-void TCalcEngine::Evaluate(const std::string& operation)
+void CalcEngine::evaluate(const std::string& operation)
 {
     if (operation.empty())
         return;
     if (operation == "=") {
-        Evaluate(PendingOp);
+        evaluate(m_state.pendingOp);
         return;
     }
     if (operation.size() == 1 && std::string_view("+-*/^").find(operation[0]) != std::string_view::npos) {
-        EvaluateBinary(operation[0]);
+        evaluateBinary(operation[0]);
         return;
     }
     if (operation == "%") {
-        EvaluatePercent();
+        evaluatePercent();
         return;
     }
     if (operation == "П+" || operation == "П-") {
-        EvaluateMemory(operation == "П+" ? '+' : '-');
+        evaluateMemory(operation == "П+" ? '+' : '-');
         return;
     }
     static constexpr std::string_view kFunctions[] = {"SQRT",   "x*x",    "ln",    "lg",     "fact",
@@ -257,42 +257,42 @@ void TCalcEngine::Evaluate(const std::string& operation)
                                                       "arcsin", "arccos", "arctg", "arcctg", "1/x"};
     for (std::string_view name : kFunctions) {
         if (operation == name) {
-            EvaluateFunction(name);
+            evaluateFunction(name);
             return;
         }
     }
 }
 
-void TCalcEngine::EvaluateBinary(char operation)
+void CalcEngine::evaluateBinary(char operation)
 {
     const bool addition = operation == '+' || operation == '-';
-    if (OpState != 1) {
+    if (m_state.opState != 1) {
         // Case A: a second operand was typed, or the constant in RegY meets a new X.
-        if (OpState == 2 && operation != '*') {
-            std::swap(RegX, RegY);
-            std::swap(SignX, SignY);
-            OpState = 3;
+        if (m_state.opState == 2 && operation != '*') {
+            std::swap(m_state.regX, m_state.regY);
+            std::swap(m_state.signX, m_state.signY);
+            m_state.opState = 3;
         }
-        const std::string keptY = RegY;
-        const int keptSignY = SignY;
-        std::pair<std::string, std::string> texts{RegX, RegY};
+        const std::string keptY = m_state.regY;
+        const int keptSignY = m_state.signY;
+        std::pair<std::string, std::string> texts{m_state.regX, m_state.regY};
         if (addition)
-            texts = AlignOperands(RegX, RegY);
-        const auto x = operand(texts.first, SignX);
-        const auto y = operand(texts.second, SignY);
+            texts = alignOperands(m_state.regX, m_state.regY);
+        const auto x = operand(texts.first, m_state.signX);
+        const auto y = operand(texts.second, m_state.signY);
         // For "*" nothing was exchanged: y is the first factor, the one kept as the constant.
-        applyResult(*this, operation == '*' ? binary('*', y, x) : binary(operation, x, y));
-        RegY = keptY;
-        SignY = keptSignY;
+        applyResult(m_state, operation == '*' ? binary('*', y, x) : binary(operation, x, y));
+        m_state.regY = keptY;
+        m_state.signY = keptSignY;
     } else {
         // Case B: "=" right after the operation key squares, inverts or uses RegY's old content.
-        const std::string keptX = RegX;
-        const int keptSignX = SignX;
-        std::pair<std::string, std::string> texts{RegX, RegY};
+        const std::string keptX = m_state.regX;
+        const int keptSignX = m_state.signX;
+        std::pair<std::string, std::string> texts{m_state.regX, m_state.regY};
         if (addition)
-            texts = AlignOperands(RegX, RegY);
-        const auto x = operand(texts.first, SignX);
-        const auto y = operand(texts.second, SignY);
+            texts = alignOperands(m_state.regX, m_state.regY);
+        const auto x = operand(texts.first, m_state.signX);
+        const auto y = operand(texts.second, m_state.signY);
         std::optional<Decimal> r;
         switch (operation) {
         case '*':
@@ -305,87 +305,87 @@ void TCalcEngine::EvaluateBinary(char operation)
             r = binary(operation, y, x);
             break;
         }
-        applyResult(*this, r);
-        RegY = keptX;
-        SignY = keptSignX;
+        applyResult(m_state, r);
+        m_state.regY = keptX;
+        m_state.signY = keptSignX;
     }
 }
 
-void TCalcEngine::EvaluatePercent()
+void CalcEngine::evaluatePercent()
 {
-    if (PendingOp != "+" && PendingOp != "-" && PendingOp != "*" && PendingOp != "/")
+    if (m_state.pendingOp != "+" && m_state.pendingOp != "-" && m_state.pendingOp != "*" && m_state.pendingOp != "/")
         return;
-    const char operation = PendingOp[0];
+    const char operation = m_state.pendingOp[0];
     const bool addition = operation == '+' || operation == '-';
-    if (!NumberEntered && addition)
+    if (!m_state.numberEntered && addition)
         return;
-    const std::string keptY = RegY;
-    const int keptSignY = SignY;
+    const std::string keptY = m_state.regY;
+    const int keptSignY = m_state.signY;
     if (!addition)
-        Evaluate("=");
+        evaluate("=");
 
     const Limits& l = limits();
     const Decimal& factor = operation == '/' ? l.hundred : l.hundredth;
-    std::optional<Decimal> p = operand(RegX, SignX);
+    std::optional<Decimal> p = operand(m_state.regX, m_state.signX);
     if (p) {
-        if (ErrorFlag && RegX != "0" && !addition) {
+        if (m_state.errorFlag && m_state.regX != "0" && !addition) {
             // The product or quotient overflowed: its approximate value times 10^8 is the true one.
-            ErrorFlag = false;
+            m_state.errorFlag = false;
             p = Decimal(*p * factor * l.approximateFrom);
         } else {
             p = Decimal(*p * factor);
         }
         if (addition)
-            p = binary('*', operand(RegY, SignY), p);
+            p = binary('*', operand(m_state.regY, m_state.signY), p);
     }
-    applyResult(*this, p);
+    applyResult(m_state, p);
 
-    if (!ErrorFlag && addition) {
-        if (operation == '-' && OpState == 0)
-            OpState = 2;
-        Evaluate(PendingOp);
+    if (!m_state.errorFlag && addition) {
+        if (operation == '-' && m_state.opState == 0)
+            m_state.opState = 2;
+        evaluate(m_state.pendingOp);
     }
     if (addition) {
-        RegY = keptY;
-        SignY = keptSignY;
-        if (ErrorFlag) {
-            RegX = "0";
-            SignX = 1;
+        m_state.regY = keptY;
+        m_state.signY = keptSignY;
+        if (m_state.errorFlag) {
+            m_state.regX = "0";
+            m_state.signX = 1;
         }
     }
-    OpState = 3;
+    m_state.opState = 3;
 }
 
-void TCalcEngine::EvaluateMemory(char operation)
+void CalcEngine::evaluateMemory(char operation)
 {
-    const std::string keptX = RegX;
-    const int keptSignX = SignX;
-    const auto [xText, mText] = AlignOperands(RegX, RegM);
-    std::optional<Decimal> r = binary(operation, operand(mText, SignM), operand(xText, SignX));
+    const std::string keptX = m_state.regX;
+    const int keptSignX = m_state.signX;
+    const auto [xText, mText] = alignOperands(m_state.regX, m_state.regM);
+    std::optional<Decimal> r = binary(operation, operand(mText, m_state.signM), operand(xText, m_state.signX));
     const Limits& l = limits();
     if (r && ((*r > 0 && *r <= l.zeroBelow) || (*r >= -l.zeroBelow && *r < 0)))
         r = Decimal(0);
     if (!r || *r >= l.approximateFrom || *r <= -l.approximateFrom) {
         // The memory has no approximate mode: it keeps its value and the indicator shows 0 with E.
-        RegX = "0";
-        ErrorFlag = true;
-        SignX = 1;
+        m_state.regX = "0";
+        m_state.errorFlag = true;
+        m_state.signX = 1;
         return;
     }
-    RegM = CutToEightDigits(RenderFixed16(*r), true);
-    SignM = (RegM == "0" || *r >= 0) ? 1 : -1;
-    RegX = keptX;
-    SignX = keptSignX;
+    m_state.regM = cutToEightDigits(renderFixed16(*r), true);
+    m_state.signM = (m_state.regM == "0" || *r >= 0) ? 1 : -1;
+    m_state.regX = keptX;
+    m_state.signX = keptSignX;
 }
 
-void TCalcEngine::EvaluateFunction(std::string_view name)
+void CalcEngine::evaluateFunction(std::string_view name)
 {
-    const auto x = operand(RegX, SignX);
+    const auto x = operand(m_state.regX, m_state.signX);
     if (!x) {
-        FailComputation();
+        failComputation();
         return;
     }
-    applyResult(*this, ComputeFunction(name, *x, Radians));
+    applyResult(m_state, computeFunction(name, *x, m_state.radians));
 }
 
 } // namespace calc

@@ -9,34 +9,6 @@ namespace calc {
 
 namespace {
 
-enum KeyIndex : int
-{
-    kPoint = 10,
-    kSign,
-    kPlus,
-    kMinus,
-    kTimes,
-    kDivide,
-    kEquals,
-    kSqrt,
-    kPercent,
-    kClear,
-    kClearEntry,
-    kMemoryClear,
-    kMemoryRecall,
-    kMemoryPlus,
-    kMemoryMinus,
-};
-
-int keyIndexOf(std::string_view key)
-{
-    for (std::size_t i = 0; i < kKeyNames.size(); ++i) {
-        if (kKeyNames[i] == key)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 bool isPoint(char c)
 {
     return c == '.' || c == ',';
@@ -47,138 +19,165 @@ bool hasPoint(std::string_view text)
     return std::any_of(text.begin(), text.end(), isPoint);
 }
 
-} // namespace
-
-bool isKeyName(std::string_view key)
+bool isDigitKey(Key key)
 {
-    return keyIndexOf(key) >= 0;
+    return key <= Key::Digit9;
 }
 
-TCalcEngine::TCalcEngine(EngineHost& host) : m_host(host)
+int digitOf(Key key)
+{
+    return static_cast<int>(key) - static_cast<int>(Key::Digit0);
+}
+
+// The event that logs "=" right after an operation key.
+LogEvent operationEqualsEvent(const std::string& operation)
+{
+    if (operation == "-")
+        return LogEvent::MinusEquals;
+    if (operation == "*")
+        return LogEvent::TimesEquals;
+    if (operation == "/")
+        return LogEvent::DivideEquals;
+    if (operation == "^")
+        return LogEvent::PowerEquals;
+    return LogEvent::PlusEquals;
+}
+
+} // namespace
+
+CalcEngine::CalcEngine(EngineHost& host) : m_host(host)
 {}
 
-void TCalcEngine::PressKey(const std::string& key)
+void CalcEngine::pressKey(Key key)
 {
-    const int index = keyIndexOf(key);
-    if (index < 0)
-        return;
-    KeyHit = true;
     // The same key twice within the face's 20 ms guard is one press bouncing, not two presses.
-    if (m_host.repeatGuardRunning() && key == LastKey)
+    if (m_host.repeatGuardRunning() && m_state.lastKey == key)
         return;
     if (m_host.settings().keyDown)
         m_host.showPressedKey();
     m_host.playKeySound();
-    Dispatch(index);
-    if (FMode && index == 0) {
-        ArcMode = !ArcMode;
+    dispatch(key);
+    if (m_state.fMode && key == Key::Digit0) {
+        m_state.arcMode = !m_state.arcMode;
     } else {
-        FMode = false;
-        ArcMode = false;
+        m_state.fMode = false;
+        m_state.arcMode = false;
     }
-    LastKey = key;
+    m_state.lastKey = key;
 }
 
-void TCalcEngine::Dispatch(int index)
+// The digit keys' second meanings while F is on; "0" only switches ArcMode, after the handler.
+void CalcEngine::dispatchExtended(Key key)
 {
-    if (index <= 9) {
-        if (!FMode) {
-            DigitKey(static_cast<char>('0' + index));
-            return;
-        }
-        switch (index) {
-        case 1:
-            FunctionKey(ArcMode ? "arcsin" : "sin", ArcMode ? "arcsin1" : "sin1", ArcMode ? "arcsin2" : "sin2");
-            break;
-        case 2:
-            FunctionKey(ArcMode ? "arccos" : "cos", ArcMode ? "arccos1" : "cos1", ArcMode ? "arccos2" : "cos2");
-            break;
-        case 3:
-            FunctionKey(ArcMode ? "arctg" : "tg", ArcMode ? "arctg1" : "tg1", ArcMode ? "arctg2" : "tg2");
-            break;
-        case 4:
-            FunctionKey("ex", "ex1", "ex2");
-            break;
-        case 5:
-            PiKey();
-            break;
-        case 6:
-            OperationKey("^");
-            break;
-        case 7:
-            FunctionKey("ln", "ln1", "ln2");
-            break;
-        case 8:
-            FunctionKey("lg", "lg1", "lg2");
-            break;
-        case 9:
-            FunctionKey("fact", "fact1", "fact2");
-            break;
-        default: // "0" only switches ArcMode, after the handler
-            break;
-        }
-        return;
-    }
-    switch (index) {
-    case kPoint:
-        if (FMode)
-            FunctionKey("1/x", "x1m1", "x1m2");
-        else
-            PointKey();
+    const bool arc = m_state.arcMode;
+    switch (key) {
+    case Key::Digit1:
+        functionKey(arc ? "arcsin" : "sin", arc ? LogEvent::ArcsinOpen : LogEvent::SinOpen,
+                    arc ? LogEvent::ArcsinClose : LogEvent::SinClose);
         break;
-    case kSign:
-        if (FMode)
-            FunctionKey(ArcMode ? "arcctg" : "ctg", ArcMode ? "arcctg1" : "ctg1", ArcMode ? "arcctg2" : "ctg2");
-        else
-            SignKey();
+    case Key::Digit2:
+        functionKey(arc ? "arccos" : "cos", arc ? LogEvent::ArccosOpen : LogEvent::CosOpen,
+                    arc ? LogEvent::ArccosClose : LogEvent::CosClose);
         break;
-    case kPlus:
-    case kMinus:
-    case kTimes:
-    case kDivide:
-        OperationKey(std::string(kKeyNames[static_cast<std::size_t>(index)]));
+    case Key::Digit3:
+        functionKey(arc ? "arctg" : "tg", arc ? LogEvent::ArctgOpen : LogEvent::TgOpen,
+                    arc ? LogEvent::ArctgClose : LogEvent::TgClose);
         break;
-    case kEquals:
-        if (FMode)
-            RoundKey();
-        else
-            EqualsKey();
+    case Key::Digit4:
+        functionKey("ex", LogEvent::ExpOpen, LogEvent::ExpClose);
         break;
-    case kSqrt:
-        if (FMode)
-            FunctionKey("x*x", "x21", "x22");
-        else
-            SqrtKey();
+    case Key::Digit5:
+        piKey();
         break;
-    case kPercent:
-        if (!FMode)
-            PercentKey();
+    case Key::Digit6:
+        operationKey("^");
         break;
-    case kClear:
-        ClearAll();
+    case Key::Digit7:
+        functionKey("ln", LogEvent::LnOpen, LogEvent::LnClose);
         break;
-    case kClearEntry:
-        ClearEntry();
+    case Key::Digit8:
+        functionKey("lg", LogEvent::LgOpen, LogEvent::LgClose);
         break;
-    case kMemoryClear:
-        MemoryClearKey();
-        break;
-    case kMemoryRecall:
-        MemoryRecallKey();
-        break;
-    case kMemoryPlus:
-    case kMemoryMinus:
-        MemoryAddKey(std::string(kKeyNames[static_cast<std::size_t>(index)]));
+    case Key::Digit9:
+        functionKey("fact", LogEvent::FactOpen, LogEvent::FactClose);
         break;
     default:
         break;
     }
 }
 
-void TCalcEngine::ShowNumber(const std::string& text)
+void CalcEngine::dispatch(Key key)
+{
+    if (isDigitKey(key)) {
+        if (m_state.fMode)
+            dispatchExtended(key);
+        else
+            digitKey(static_cast<char>('0' + digitOf(key)));
+        return;
+    }
+    switch (key) {
+    case Key::Point:
+        if (m_state.fMode)
+            functionKey("1/x", LogEvent::ReciprocalOpen, LogEvent::ReciprocalClose);
+        else
+            pointKey();
+        break;
+    case Key::Sign:
+        if (m_state.fMode) {
+            const bool arc = m_state.arcMode;
+            functionKey(arc ? "arcctg" : "ctg", arc ? LogEvent::ArcctgOpen : LogEvent::CtgOpen,
+                        arc ? LogEvent::ArcctgClose : LogEvent::CtgClose);
+        } else {
+            signKey();
+        }
+        break;
+    case Key::Plus:
+    case Key::Minus:
+    case Key::Times:
+    case Key::Divide:
+        operationKey(std::string(keyName(key)));
+        break;
+    case Key::Equals:
+        if (m_state.fMode)
+            roundKey();
+        else
+            equalsKey();
+        break;
+    case Key::Sqrt:
+        if (m_state.fMode)
+            functionKey("x*x", LogEvent::SquareOpen, LogEvent::SquareClose);
+        else
+            sqrtKey();
+        break;
+    case Key::Percent:
+        if (!m_state.fMode)
+            percentKey();
+        break;
+    case Key::Clear:
+        clearAll();
+        break;
+    case Key::ClearEntry:
+        clearEntry();
+        break;
+    case Key::MemoryClear:
+        memoryClearKey();
+        break;
+    case Key::MemoryRecall:
+        memoryRecallKey();
+        break;
+    case Key::MemoryPlus:
+    case Key::MemoryMinus:
+        memoryAddKey(key);
+        break;
+    default:
+        break;
+    }
+}
+
+void CalcEngine::showNumber(const std::string& text)
 {
     std::string t = text;
-    if (ErrorFlag && t != "0") {
+    if (m_state.errorFlag && t != "0") {
         // The E state shows all eight digits: 1 becomes 1.0000000, 485.254 becomes 485.25400.
         const std::size_t full = hasPoint(t) ? 9 : 8;
         if (t.size() < full) {
@@ -189,11 +188,26 @@ void TCalcEngine::ShowNumber(const std::string& text)
     }
     const auto first = t.find_first_not_of(' ');
     const auto last = t.find_last_not_of(' ');
-    RegX = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
-    m_host.drawIndicator(m_host.blinkTimerRunning() ? std::string() : RegX);
+    m_state.regX = first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+    drawNumber();
 }
 
-void TCalcEngine::StartBlink(int milliseconds)
+void CalcEngine::redrawIndicator()
+{
+    showNumber(m_state.regX);
+}
+
+void CalcEngine::drawNumber()
+{
+    IndicatorValue value;
+    value.text = m_host.blinkTimerRunning() ? std::string() : m_state.regX;
+    value.negative = m_state.signX < 0;
+    value.memory = m_state.regM != "0";
+    value.error = m_state.errorFlag;
+    m_host.drawIndicator(value);
+}
+
+void CalcEngine::startBlink(int milliseconds)
 {
     if (!m_host.settings().blink)
         return;
@@ -201,480 +215,498 @@ void TCalcEngine::StartBlink(int milliseconds)
     m_host.startBlinkTimer(milliseconds);
 }
 
-void TCalcEngine::BlinkTimerExpired()
+void CalcEngine::blinkTimerExpired()
 {
-    ShowNumber(RegX);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::ToggleFMode()
+void CalcEngine::toggleFMode()
 {
-    if (!m_host.settings().showBtnF || ErrorFlag)
+    if (!m_host.settings().showBtnF || m_state.errorFlag)
         return;
     m_host.playKeySound();
-    FMode = !FMode;
-    ArcMode = false;
+    m_state.fMode = !m_state.fMode;
+    m_state.arcMode = false;
 }
 
-void TCalcEngine::ToggleAngleUnit()
+void CalcEngine::toggleAngleUnit()
 {
     m_host.playKeySound();
-    Radians = !Radians;
+    m_state.radians = !m_state.radians;
 }
 
-std::string TCalcEngine::MemoryCaption() const
+std::string CalcEngine::memoryCaption() const
 {
-    return std::string("П= ") + (SignM < 1 ? "-" : "") + RegM;
+    return std::string("П= ") + (m_state.signM < 1 ? "-" : "") + m_state.regM;
 }
 
-std::string TCalcEngine::MemoryText() const
+std::string CalcEngine::memoryText() const
 {
-    return (SignM < 0 ? "-" : "+") + RegM;
+    return (m_state.signM < 0 ? "-" : "+") + m_state.regM;
 }
 
-void TCalcEngine::LoadMemory(std::string_view stored)
+void CalcEngine::loadMemory(std::string_view stored)
 {
-    SignM = !stored.empty() && stored.front() == '-' ? -1 : 1;
+    m_state.signM = !stored.empty() && stored.front() == '-' ? -1 : 1;
     const std::string_view digits = stored.empty() ? stored : stored.substr(1);
-    RegM = IsNumberText(digits) ? CutToEightDigits(digits, true) : "0";
-    if (RegM == "0")
-        SignM = 1;
-    RefreshMemoryLabel();
+    m_state.regM = isNumberText(digits) ? cutToEightDigits(digits, true) : "0";
+    if (m_state.regM == "0")
+        m_state.signM = 1;
+    refreshMemoryLabel();
 }
 
-void TCalcEngine::RefreshMemoryLabel()
+bool CalcEngine::setMemory(int sign, std::string_view reg)
 {
-    m_host.refreshMemoryLabel(MemoryCaption());
+    if ((sign != 1 && sign != -1) || !isNumberText(reg))
+        return false;
+    m_state.signM = sign;
+    m_state.regM = std::string(reg);
+    return true;
 }
 
-void TCalcEngine::FixNegativeZero()
+void CalcEngine::setRadians(bool radians)
 {
-    if (RegX == "0" && SignX == -1)
-        SignX = 1;
+    m_state.radians = radians;
+}
+
+void CalcEngine::refreshMemoryLabel()
+{
+    m_host.refreshMemoryLabel(memoryCaption());
+}
+
+void CalcEngine::fixNegativeZero()
+{
+    if (m_state.regX == "0" && m_state.signX == -1)
+        m_state.signX = 1;
 }
 
 // "С": everything but the memory, the angle unit and the blink interval.
-void TCalcEngine::ClearAll()
+void CalcEngine::clearAll()
 {
-    RegX = "0";
-    RegY = "0";
-    PendingOp.clear();
-    OpState = 0;
-    SignX = 1;
-    SignY = 1;
-    ErrorFlag = false;
-    EndEntry();
-    LastKey.clear();
-    NumberEntered = false;
-    StartBlink(200);
-    ShowNumber(RegX);
-    Log("С");
+    m_state.regX = "0";
+    m_state.regY = "0";
+    m_state.pendingOp.clear();
+    m_state.opState = 0;
+    m_state.signX = 1;
+    m_state.signY = 1;
+    m_state.errorFlag = false;
+    endEntry();
+    m_state.lastKey.reset();
+    m_state.numberEntered = false;
+    startBlink(200);
+    showNumber(m_state.regX);
+    log(LogEvent::Clear);
 }
 
 // "СК" clears a mistyped operand but keeps RegY and the pending operation. In the E state it keeps
 // the approximate value, so the computation can go on with it (it stands for the value * 10^8).
-void TCalcEngine::ClearEntry()
+void CalcEngine::clearEntry()
 {
-    if (LastKey == "СК") {
-        if (!ErrorFlag) {
-            StartBlink(BlinkInterval);
-            ShowNumber(RegX);
+    if (m_state.lastKey == Key::ClearEntry) {
+        if (!m_state.errorFlag) {
+            startBlink(m_state.blinkInterval);
+            showNumber(m_state.regX);
         }
         return;
     }
-    if (!ErrorFlag) {
-        if (NumberEntered) {
-            DigitCount = 0;
-            RegX = "0";
-            SignX = 1;
-            PointEntered = false;
-            BlinkInterval = 200;
-            StartBlink(200);
-            ShowNumber(RegX);
-            Log("СК");
+    if (!m_state.errorFlag) {
+        if (m_state.numberEntered) {
+            m_state.digitCount = 0;
+            m_state.regX = "0";
+            m_state.signX = 1;
+            m_state.pointEntered = false;
+            m_state.blinkInterval = 200;
+            startBlink(200);
+            showNumber(m_state.regX);
+            log(LogEvent::ClearEntry);
         } else {
-            BlinkInterval = 40;
-            StartBlink(40);
-            ShowNumber(RegX);
+            m_state.blinkInterval = 40;
+            startBlink(40);
+            showNumber(m_state.regX);
         }
         return;
     }
-    if (RegX != "0") {
-        EndEntry();
-        ErrorFlag = false;
-        BlinkInterval = 40;
-        StartBlink(40);
-        ShowNumber(RegX);
-        Log("СК");
-        NumberEntered = false;
+    if (m_state.regX != "0") {
+        endEntry();
+        m_state.errorFlag = false;
+        m_state.blinkInterval = 40;
+        startBlink(40);
+        showNumber(m_state.regX);
+        log(LogEvent::ClearEntry);
+        m_state.numberEntered = false;
     }
 }
 
-void TCalcEngine::BeginEntry()
+void CalcEngine::beginEntry()
 {
-    if (OpState == 3)
-        OpState = 0;
-    if (OpState == 1) {
-        OpState = 2;
-        RegY = RegX;
-        SignY = SignX;
-        RegX = "0";
-        SignX = 1;
-        EndEntry();
+    if (m_state.opState == 3)
+        m_state.opState = 0;
+    if (m_state.opState == 1) {
+        m_state.opState = 2;
+        m_state.regY = m_state.regX;
+        m_state.signY = m_state.signX;
+        m_state.regX = "0";
+        m_state.signX = 1;
+        endEntry();
     }
 }
 
-void TCalcEngine::DigitKey(char digit)
+void CalcEngine::digitKey(char digit)
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    BeginEntry();
-    if (RegX == "0" && !PointEntered) {
+    beginEntry();
+    if (m_state.regX == "0" && !m_state.pointEntered) {
         // Leading zeros are never kept: the entry starts again from the empty text.
-        DigitCount = 0;
-        ShowNumber(std::string());
+        m_state.digitCount = 0;
+        showNumber(std::string());
     }
-    if (DigitCount < 8) {
-        const bool freshEntry = RegX.empty() || RegX == "." || RegX == "0" || RegX == "0.";
-        if (DigitCount == 0 && (!NumberEntered || !freshEntry)) {
+    if (m_state.digitCount < 8) {
+        const bool freshEntry =
+            m_state.regX.empty() || m_state.regX == "." || m_state.regX == "0" || m_state.regX == "0.";
+        if (m_state.digitCount == 0 && (!m_state.numberEntered || !freshEntry)) {
             // A new number replaces a result, a recalled memory or a function value.
-            SignX = 1;
-            ShowNumber(std::string(1, digit));
+            m_state.signX = 1;
+            showNumber(std::string(1, digit));
         } else {
-            ShowNumber(RegX + digit);
+            showNumber(m_state.regX + digit);
         }
-        Log(std::string(1, digit));
-        ++DigitCount;
+        log(digitEvent(digit - '0'));
+        ++m_state.digitCount;
     }
-    NumberEntered = true;
-    StartBlink(30);
-    ShowNumber(RegX);
+    m_state.numberEntered = true;
+    startBlink(30);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::PointKey()
+void CalcEngine::pointKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    BeginEntry();
-    if (!PointEntered) {
-        if (DigitCount > 0) {
-            ShowNumber(RegX + ".");
+    beginEntry();
+    if (!m_state.pointEntered) {
+        if (m_state.digitCount > 0) {
+            showNumber(m_state.regX + ".");
         } else {
-            ShowNumber("0.");
-            ++DigitCount;
-            SignX = 1;
+            showNumber("0.");
+            ++m_state.digitCount;
+            m_state.signX = 1;
         }
-        PointEntered = true;
+        m_state.pointEntered = true;
     }
-    NumberEntered = true;
-    StartBlink(30);
-    ShowNumber(RegX);
-    Log(".");
+    m_state.numberEntered = true;
+    startBlink(30);
+    showNumber(m_state.regX);
+    log(LogEvent::Point);
 }
 
-void TCalcEngine::SignKey()
+void CalcEngine::signKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    SignX = -SignX;
-    StartBlink(30);
-    ShowNumber(RegX);
-    Log("/-/");
+    m_state.signX = -m_state.signX;
+    startBlink(30);
+    showNumber(m_state.regX);
+    log(LogEvent::Sign);
 }
 
-void TCalcEngine::DeleteLastChar()
+void CalcEngine::deleteLastChar()
 {
-    if (RegX.empty() || RegX == "0" || RegX == "0." || RegX == "0,")
+    if (m_state.regX.empty() || m_state.regX == "0" || m_state.regX == "0." || m_state.regX == "0,")
         return;
-    if (RegX.size() == 1) {
-        RegX = "0";
-        EndEntry();
+    if (m_state.regX.size() == 1) {
+        m_state.regX = "0";
+        endEntry();
     } else {
-        const char removed = RegX.back();
-        RegX.pop_back();
+        const char removed = m_state.regX.back();
+        m_state.regX.pop_back();
         if (isPoint(removed))
-            PointEntered = false;
+            m_state.pointEntered = false;
         else
-            DigitCount = std::max(0, DigitCount - 1);
-        if (RegX == "0") {
-            EndEntry();
-        } else if (RegX == "0." || RegX == "0,") {
-            DigitCount = 1;
-            PointEntered = true;
+            m_state.digitCount = std::max(0, m_state.digitCount - 1);
+        if (m_state.regX == "0") {
+            endEntry();
+        } else if (m_state.regX == "0." || m_state.regX == "0,") {
+            m_state.digitCount = 1;
+            m_state.pointEntered = true;
         }
     }
-    ShowNumber(RegX);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::EnterTripleZero()
+void CalcEngine::enterTripleZero()
 {
-    if (DigitCount >= 7 || ErrorFlag || OpState == 1)
+    if (m_state.digitCount >= 7 || m_state.errorFlag || m_state.opState == 1)
         return;
-    if (DigitCount > 0) {
-        ShowNumber(RegX + "00");
-        DigitCount += 2;
+    if (m_state.digitCount > 0) {
+        showNumber(m_state.regX + "00");
+        m_state.digitCount += 2;
     } else {
-        SignX = 1;
-        ShowNumber("0");
+        m_state.signX = 1;
+        showNumber("0");
     }
 }
 
-void TCalcEngine::OperationKey(const std::string& operation)
+void CalcEngine::operationKey(const std::string& operation)
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    NumberEntered = false;
-    RegX = NormalizeNumber(RegX);
-    StartBlink(60);
-    ShowNumber(RegX);
-    if (OpState == 2) {
+    m_state.numberEntered = false;
+    m_state.regX = normalizeNumber(m_state.regX);
+    startBlink(60);
+    showNumber(m_state.regX);
+    if (m_state.opState == 2) {
         // No precedence: the operation key first completes the pending operation.
-        Log("Op2a");
-        Evaluate("=");
-        StartBlink(200);
-        ShowNumber(RegX);
-        PendingOp = operation;
-        Log("Op2b");
-        EndEntry();
+        log(LogEvent::CompleteOpen);
+        evaluate("=");
+        startBlink(200);
+        showNumber(m_state.regX);
+        m_state.pendingOp = operation;
+        log(LogEvent::CompleteDone);
+        endEntry();
     } else {
-        PendingOp = operation;
-        Log("Op1");
+        m_state.pendingOp = operation;
+        log(LogEvent::Operation);
     }
-    OpState = 1;
-    PendingOp = operation;
-    FixNegativeZero();
-    ShowNumber(RegX);
+    m_state.opState = 1;
+    m_state.pendingOp = operation;
+    fixNegativeZero();
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::EqualsKey()
+void CalcEngine::equalsKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    NumberEntered = false;
-    if (PendingOp.empty())
-        PendingOp = "+";
-    RegX = NormalizeNumber(RegX);
-    const bool operationJustPressed =
-        LastKey == "+" || LastKey == "-" || LastKey == "*" || LastKey == "/" || OpState == 1;
-    if (OpState != 3 && operationJustPressed)
-        Log(PendingOp + "=");
-    else if (OpState == 3)
-        Log("Const=");
-    Evaluate("=");
-    Log("=");
-    OpState = 3;
-    EndEntry();
-    FixNegativeZero();
-    StartBlink(200);
-    ShowNumber(RegX);
+    m_state.numberEntered = false;
+    if (m_state.pendingOp.empty())
+        m_state.pendingOp = "+";
+    m_state.regX = normalizeNumber(m_state.regX);
+    const bool operationJustPressed = m_state.lastKey == Key::Plus || m_state.lastKey == Key::Minus ||
+                                      m_state.lastKey == Key::Times || m_state.lastKey == Key::Divide ||
+                                      m_state.opState == 1;
+    if (m_state.opState != 3 && operationJustPressed)
+        log(operationEqualsEvent(m_state.pendingOp));
+    else if (m_state.opState == 3)
+        log(LogEvent::ConstEquals);
+    evaluate("=");
+    log(LogEvent::Equals);
+    m_state.opState = 3;
+    endEntry();
+    fixNegativeZero();
+    startBlink(200);
+    showNumber(m_state.regX);
 }
 
 // The keys that end an entry: the next digit or point starts a new number.
-void TCalcEngine::EndEntry()
+void CalcEngine::endEntry()
 {
-    DigitCount = 0;
-    PointEntered = false;
+    m_state.digitCount = 0;
+    m_state.pointEntered = false;
 }
 
-void TCalcEngine::TakeOperandForFunction()
+void CalcEngine::takeOperandForFunction()
 {
-    if (OpState == 1) {
+    if (m_state.opState == 1) {
         // RegX stays: "2" "+" "SQRT" "=" adds the number's own root to it.
-        OpState = 2;
-        RegY = RegX;
-        SignY = SignX;
-        EndEntry();
+        m_state.opState = 2;
+        m_state.regY = m_state.regX;
+        m_state.signY = m_state.signX;
+        endEntry();
     }
 }
 
-void TCalcEngine::SqrtKey()
+void CalcEngine::sqrtKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    TakeOperandForFunction();
-    Log("SQRTa");
-    Evaluate("SQRT");
-    Log("SQRTb");
-    NumberEntered = true;
-    FixNegativeZero();
-    EndEntry();
-    StartBlink(ErrorFlag ? 200 : 300);
-    ShowNumber(RegX);
+    takeOperandForFunction();
+    log(LogEvent::SqrtOpen);
+    evaluate("SQRT");
+    log(LogEvent::SqrtClose);
+    m_state.numberEntered = true;
+    fixNegativeZero();
+    endEntry();
+    startBlink(m_state.errorFlag ? 200 : 300);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::PercentKey()
+void CalcEngine::percentKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    if (!NumberEntered && PendingOp != "*" && PendingOp != "/") {
-        StartBlink(40);
-        ShowNumber(RegX);
+    if (!m_state.numberEntered && m_state.pendingOp != "*" && m_state.pendingOp != "/") {
+        startBlink(40);
+        showNumber(m_state.regX);
         return;
     }
-    if (PendingOp.empty()) {
-        RegX = "0";
-        SignX = 1;
+    if (m_state.pendingOp.empty()) {
+        m_state.regX = "0";
+        m_state.signX = 1;
     } else {
-        Log("%a");
-        Evaluate("%");
-        Log("%b");
+        log(LogEvent::PercentOpen);
+        evaluate("%");
+        log(LogEvent::PercentClose);
         static constexpr std::string_view kZeroForms[] = {"0.",     "0.0",     "0.00",     "0.000",
                                                           "0.0000", "0.00000", "0.000000", "0.0000000"};
-        if (std::find(std::begin(kZeroForms), std::end(kZeroForms), RegX) != std::end(kZeroForms))
-            RegX = "0";
-        FixNegativeZero();
+        if (std::find(std::begin(kZeroForms), std::end(kZeroForms), m_state.regX) != std::end(kZeroForms))
+            m_state.regX = "0";
+        fixNegativeZero();
     }
-    StartBlink(200);
-    ShowNumber(RegX);
-    EndEntry();
-    NumberEntered = false;
+    startBlink(200);
+    showNumber(m_state.regX);
+    endEntry();
+    m_state.numberEntered = false;
 }
 
-void TCalcEngine::MemoryClearKey()
+void CalcEngine::memoryClearKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    RegM = "0";
-    SignM = 1;
-    RefreshMemoryLabel();
-    StartBlink(60);
-    ShowNumber(RegX);
+    m_state.regM = "0";
+    m_state.signM = 1;
+    refreshMemoryLabel();
+    startBlink(60);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::MemoryRecallKey()
+void CalcEngine::memoryRecallKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    NumberEntered = true;
-    if (OpState == 1) {
-        OpState = 2;
-        RegY = RegX;
-        SignY = SignX;
+    m_state.numberEntered = true;
+    if (m_state.opState == 1) {
+        m_state.opState = 2;
+        m_state.regY = m_state.regX;
+        m_state.signY = m_state.signX;
     }
     // The recalled number ends the entry: the next digit starts a new number.
-    EndEntry();
-    RegX = RegM;
-    SignX = SignM;
-    FixNegativeZero();
-    ShowNumber(RegX);
-    if (LastKey != "ПХ")
-        Log("ПХ");
-    StartBlink(200);
-    ShowNumber(RegX);
+    endEntry();
+    m_state.regX = m_state.regM;
+    m_state.signX = m_state.signM;
+    fixNegativeZero();
+    showNumber(m_state.regX);
+    if (m_state.lastKey != Key::MemoryRecall)
+        log(LogEvent::MemoryRecall);
+    startBlink(200);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::MemoryAddKey(const std::string& key)
+void CalcEngine::memoryAddKey(Key key)
 {
-    if (ErrorFlag)
+    const std::string operation(keyName(key)); // "П+" or "П-"
+    if (m_state.errorFlag)
         return;
-    FixNegativeZero();
-    NumberEntered = false;
-    RegX = NormalizeNumber(RegX);
-    if (OpState == 1 || OpState == 2) {
-        Evaluate("=");
-        if (ErrorFlag) {
-            RegX = "0";
-            SignX = 1;
+    fixNegativeZero();
+    m_state.numberEntered = false;
+    m_state.regX = normalizeNumber(m_state.regX);
+    if (m_state.opState == 1 || m_state.opState == 2) {
+        evaluate("=");
+        if (m_state.errorFlag) {
+            m_state.regX = "0";
+            m_state.signX = 1;
         }
-        Evaluate(key);
-        RegY = "0";
-        SignY = 1;
-        PendingOp.clear();
-        OpState = 3;
+        evaluate(operation);
+        m_state.regY = "0";
+        m_state.signY = 1;
+        m_state.pendingOp.clear();
+        m_state.opState = 3;
     } else {
-        Evaluate(key);
-        if (ErrorFlag) {
-            RegX = "0";
-            SignX = 1;
-        } else if (PendingOp.empty()) {
-            PendingOp = key == "П+" ? "+" : "-";
+        evaluate(operation);
+        if (m_state.errorFlag) {
+            m_state.regX = "0";
+            m_state.signX = 1;
+        } else if (m_state.pendingOp.empty()) {
+            m_state.pendingOp = key == Key::MemoryPlus ? "+" : "-";
         }
     }
-    EndEntry();
-    ShowNumber(RegX);
-    Log(key);
-    RefreshMemoryLabel();
-    FixNegativeZero();
-    StartBlink(200);
-    ShowNumber(RegX);
+    endEntry();
+    showNumber(m_state.regX);
+    log(key == Key::MemoryPlus ? LogEvent::MemoryPlus : LogEvent::MemoryMinus);
+    refreshMemoryLabel();
+    fixNegativeZero();
+    startBlink(200);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::FunctionKey(const char* name, const char* openEvent, const char* closeEvent)
+void CalcEngine::functionKey(const char* name, LogEvent openEvent, LogEvent closeEvent)
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    NumberEntered = true;
-    TakeOperandForFunction();
-    Log(openEvent);
+    m_state.numberEntered = true;
+    takeOperandForFunction();
+    log(openEvent);
     if (std::string_view(name) == "fact") {
         // Only a whole number from 0 to 18 has a factorial the calculator can show.
-        const auto x = NumberFromText(RegX);
-        if (SignX == -1 || !x || *x != boost::multiprecision::trunc(*x) || *x > 18) {
-            ErrorFlag = true;
-            SignX = 1;
-            ShowNumber("0");
+        const auto x = numberFromText(m_state.regX);
+        if (m_state.signX == -1 || !x || *x != boost::multiprecision::trunc(*x) || *x > 18) {
+            m_state.errorFlag = true;
+            m_state.signX = 1;
+            showNumber("0");
         } else {
-            Evaluate(name);
+            evaluate(name);
         }
     } else {
-        Evaluate(name);
+        evaluate(name);
     }
-    Log(closeEvent);
-    EndEntry();
-    StartBlink(200);
-    ShowNumber(RegX);
+    log(closeEvent);
+    endEntry();
+    startBlink(200);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::PiKey()
+void CalcEngine::piKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    NumberEntered = true;
-    TakeOperandForFunction();
-    SignX = 1;
-    ShowNumber("3.1415926");
-    Log(".");
-    EndEntry();
-    StartBlink(50);
-    ShowNumber(RegX);
+    m_state.numberEntered = true;
+    takeOperandForFunction();
+    m_state.signX = 1;
+    showNumber("3.1415926");
+    log(LogEvent::Point);
+    endEntry();
+    startBlink(50);
+    showNumber(m_state.regX);
 }
 
-void TCalcEngine::RoundKey()
+void CalcEngine::roundKey()
 {
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
-    NumberEntered = true;
-    TakeOperandForFunction();
-    RoundCommand();
+    m_state.numberEntered = true;
+    takeOperandForFunction();
+    roundCommand();
 }
 
-void TCalcEngine::RoundCommand()
+void CalcEngine::roundCommand()
 {
-    Log("Okr1");
-    RoundIndicator();
-    if (RegX == "." || RegX == "0." || RegX == "0.0") {
+    log(LogEvent::RoundOpen);
+    roundIndicator();
+    if (m_state.regX == "." || m_state.regX == "0." || m_state.regX == "0.0") {
         // The rounding leaves these zeros alone but ends the entry; kept as they are, the next
         // digits would be appended to "0." with a fresh count and reach nine digits.
-        RegX = "0";
-        SignX = 1;
+        m_state.regX = "0";
+        m_state.signX = 1;
     }
-    StartBlink(200);
-    ShowNumber(RegX);
-    Log("Okr2");
+    startBlink(200);
+    showNumber(m_state.regX);
+    log(LogEvent::RoundClose);
     if (m_host.settings().buffObm)
-        CopyToClipboard();
-    EndEntry();
+        copyToClipboard();
+    endEntry();
 }
 
-void TCalcEngine::RoundIndicator()
+void CalcEngine::roundIndicator()
 {
-    if (RegX.empty() || RegX == "0" || RegX == "." || RegX == "0." || RegX == "0.0")
+    if (m_state.regX.empty() || m_state.regX == "0" || m_state.regX == "." || m_state.regX == "0." ||
+        m_state.regX == "0.0")
         return;
     const EngineSettings settings = m_host.settings();
     const int decimals = std::clamp(settings.eOkr, -7, 7);
     int rule = std::max(settings.typeOkr, 0);
 
     std::string t;
-    for (char c : RegX) {
+    for (char c : m_state.regX) {
         if (c != ' ')
             t += c == ',' ? '.' : c;
     }
@@ -690,9 +722,9 @@ void TCalcEngine::RoundIndicator()
     const int keep = decimals + p - 1;
     // For a negative number "up" and "down" swap their digit procedures: both stay directed
     // toward plus and minus infinity.
-    if (SignX == -1 && (rule == 1 || rule == 2))
+    if (m_state.signX == -1 && (rule == 1 || rule == 2))
         rule = 3 - rule;
-    std::string s = RoundDigits(t, keep, rule);
+    std::string s = roundDigits(t, keep, rule);
     if (s.size() == t.size() + 1)
         ++p;
     if (hadPoint) {
@@ -708,34 +740,35 @@ void TCalcEngine::RoundIndicator()
     s.erase(0, zeros);
     if (s.empty())
         s = "0";
-    RegX = s;
-    if (RegX == "0")
-        SignX = 1;
-    const auto digits = std::count_if(RegX.begin(), RegX.end(), [](char c) { return c >= '0' && c <= '9'; });
+    m_state.regX = s;
+    if (m_state.regX == "0")
+        m_state.signX = 1;
+    const auto digits =
+        std::count_if(m_state.regX.begin(), m_state.regX.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits > 8) {
         // The rounding carried beyond eight positions: 10^8 in the approximate form.
-        ErrorFlag = true;
-        RegX = "1";
+        m_state.errorFlag = true;
+        m_state.regX = "1";
     }
 }
 
-std::string TCalcEngine::ClipboardText() const
+std::string CalcEngine::clipboardText() const
 {
-    std::string text = (SignX < 0 ? "-" : "") + RegX;
+    std::string text = (m_state.signX < 0 ? "-" : "") + m_state.regX;
     std::replace(text.begin(), text.end(), ',', '.');
     return text;
 }
 
-void TCalcEngine::CopyToClipboard()
+void CalcEngine::copyToClipboard()
 {
-    m_host.setClipboardText(ClipboardText());
+    m_host.setClipboardText(clipboardText());
 }
 
-void TCalcEngine::PasteFromClipboard()
+void CalcEngine::pasteFromClipboard()
 {
     // Like typed digits, a pasted number is refused in the E state: kept there, it would be padded
     // to eight digits and read as the approximate value of a number 10^8 times larger.
-    if (ErrorFlag)
+    if (m_state.errorFlag)
         return;
     const std::optional<std::string> clipboard = m_host.clipboardText();
     if (!clipboard)
@@ -751,10 +784,10 @@ void TCalcEngine::PasteFromClipboard()
     const bool negative = !t.empty() && t.front() == '-';
     if (negative)
         t.remove_prefix(1);
-    if (!IsNumberText(t))
+    if (!isNumberText(t))
         return;
 
-    SignX = negative ? -1 : 1;
+    m_state.signX = negative ? -1 : 1;
     std::string text(t);
     std::replace(text.begin(), text.end(), ',', '.');
     if (text.front() == '.')
@@ -767,13 +800,12 @@ void TCalcEngine::PasteFromClipboard()
     if (point && text.size() == 9 && text.find('.') == std::string::npos)
         text.resize(8); // the point lay beyond the eighth digit: keep eight digits, not nine
     const bool keptPoint = hasPoint(text);
-    RegX = text;
-    KeyHit = true;
-    LastKey = "0";
-    DigitCount = static_cast<int>(text.size()) - (keptPoint ? 1 : 0);
-    PointEntered = keptPoint;
-    ShowNumber(RegX);
-    Log(".");
+    m_state.regX = text;
+    m_state.lastKey = Key::Digit0;
+    m_state.digitCount = static_cast<int>(text.size()) - (keptPoint ? 1 : 0);
+    m_state.pointEntered = keptPoint;
+    showNumber(m_state.regX);
+    log(LogEvent::Point);
 }
 
 } // namespace calc

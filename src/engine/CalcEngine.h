@@ -1,126 +1,115 @@
 #pragma once
 
 #include "engine/EngineHost.h"
+#include "engine/EngineState.h"
+#include "engine/LogEvent.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace calc {
 
-// The 25 key names of the calculator. "С", "СК", "СП", "ПХ", "П+", "П-" are written in
-// Cyrillic capitals (UTF-8), never in Latin look-alikes.
-inline constexpr std::array<std::string_view, 25> kKeyNames = {"0", "1", "2",   "3",  "4",  "5",  "6", "7", "8",
-                                                               "9", ".", "/-/", "+",  "-",  "*",  "/", "=", "SQRT",
-                                                               "%", "С", "СК",  "СП", "ПХ", "П+", "П-"};
-
-bool isKeyName(std::string_view key);
+struct EngineTestAccess;
 
 // The emulated eight-digit desk calculator: registers held as decimal texts, a pending
 // operation, constant mode, memory and the E state. It never draws, logs or waits itself:
-// everything outside reaches it through the EngineHost it is given.
-class TCalcEngine
+// everything outside reaches it through the EngineHost it is given. Its registers are read
+// through state(); only the keys, the commands below and the two checked setters change them.
+class CalcEngine
 {
 public:
-    explicit TCalcEngine(EngineHost& host);
+    explicit CalcEngine(EngineHost& host);
 
-    // The state record. Register texts are unsigned; the signs live apart as +1 / -1.
-    std::string RegX = "0";
-    int SignX = 1;
-    std::string RegY = "0";
-    int SignY = 1;
-    std::string PendingOp; // "", "+", "-", "*", "/" or "^"
-    std::string RegM = "0";
-    int SignM = 1;
-    int OpState = 0; // 0 first number, 1 operation key pressed, 2 second number, 3 after "="
-    int DigitCount = 0;
-    bool NumberEntered = false;
-    bool ErrorFlag = false;
-    bool PointEntered = false;
-    std::string LastKey;
-    bool FMode = false;
-    bool ArcMode = false;
-    bool Radians = false;
-    bool KeyHit = false;
-    int BlinkInterval = 40;
+    const EngineState& state() const { return m_state; }
 
-    // One key of the face; any text that is not one of the 25 key names is ignored entirely.
-    void PressKey(const std::string& key);
+    // One key of the face.
+    void pressKey(Key key);
 
-    // Makes a text the number on the indicator (pads it to eight digits in the E state).
-    void ShowNumber(const std::string& text);
+    // Shows RegX again as the number on the indicator (the window repaints with it).
+    void redrawIndicator();
     // Blanks the indicator for the given time when "Blink" is on.
-    void StartBlink(int milliseconds);
+    void startBlink(int milliseconds);
     // The host calls this when the blink timer expires: the number shows again.
-    void BlinkTimerExpired();
+    void blinkTimerExpired();
 
-    void ToggleFMode();
-    void ToggleAngleUnit();
-    std::string MemoryCaption() const;
+    void toggleFMode();
+    void toggleAngleUnit();
+    std::string memoryCaption() const;
 
     // Keyboard commands.
-    void DeleteLastChar();
-    void EnterTripleZero();
+    void deleteLastChar();
+    void enterTripleZero();
     // The computer key O: round, show, log, and copy when "BuffObm" is on. The caller checks "CBOkr".
-    void RoundCommand();
-    void RoundIndicator();
+    void roundCommand();
+    void roundIndicator();
 
     // Clipboard.
-    std::string ClipboardText() const; // the signed number on the indicator, "." as the point
-    void CopyToClipboard();
-    void PasteFromClipboard();
+    std::string clipboardText() const; // the signed number on the indicator, "." as the point
+    void copyToClipboard();
+    void pasteFromClipboard();
+
+    // The memory as the settings file keeps it under "RM": "+" or "-" followed by RegM.
+    std::string memoryText() const;
+    // Loads "RM" at start and refreshes the memory label. A value that is not a number gives 0,
+    // so a damaged settings file can never put a malformed text into the register.
+    void loadMemory(std::string_view stored);
+    // Puts a number into the memory (sign +1 or -1, unsigned digits as a pasted number has them);
+    // the caller refreshes the memory label. A text that is not a number, or a sign other than +1 and -1,
+    // is refused: nothing changes and the answer is false.
+    bool setMemory(int sign, std::string_view reg);
+    void setRadians(bool radians);
+
+    // Register-text helpers (no state).
+    static std::string normalizeNumber(std::string_view text);
+    static bool isNumberText(std::string_view text); // what numberFromText accepts
+    static std::string cutToEightDigits(std::string_view text, bool normalize);
+    static int integerDigitCount(std::string_view text);
+    static std::pair<std::string, std::string> alignOperands(std::string_view a, std::string_view b);
+    static std::string roundDigits(std::string_view digits, int keep, int rule);
+    static unsigned long long factorial(int n); // 0..18; 0 outside that range
+
+private:
+    friend struct EngineTestAccess; // the unit tests set up register states no key sequence reaches
+
+    // Makes a text the number on the indicator (pads it to eight digits in the E state).
+    void showNumber(const std::string& text);
+    void drawNumber(); // hands the indicator as the registers give it to the host
+    void dispatch(Key key);
+    void dispatchExtended(Key key);
+    void clearAll();
+    void clearEntry();
+    void beginEntry();
+    void digitKey(char digit);
+    void pointKey();
+    void signKey();
+    void operationKey(const std::string& operation);
+    void equalsKey();
+    void sqrtKey();
+    void percentKey();
+    void memoryClearKey();
+    void memoryRecallKey();
+    void memoryAddKey(Key key);
+    void functionKey(const char* name, LogEvent openEvent, LogEvent closeEvent);
+    void piKey();
+    void roundKey();
+    void endEntry();               // DigitCount 0, no point typed
+    void takeOperandForFunction(); // OpState 1 -> 2 without clearing RegX
+    void fixNegativeZero();
+    void refreshMemoryLabel();
+    void log(LogEvent event) { m_host.addLogEntry(event); }
 
     // Computes a pending operation or a one-operand function by its name ("=", "+", "SQRT", "%",
     // "П+", "ln", "sin", ...); does nothing for an empty name.
-    void Evaluate(const std::string& operation);
-
-    // Register-text helpers (no state).
-    static std::string NormalizeNumber(std::string_view text);
-    static bool IsNumberText(std::string_view text); // what NumberFromText accepts
-    static std::string CutToEightDigits(std::string_view text, bool normalize);
-    static int IntegerDigitCount(std::string_view text);
-    static std::pair<std::string, std::string> AlignOperands(std::string_view a, std::string_view b);
-    static std::string RoundDigits(std::string_view digits, int keep, int rule);
-    static unsigned long long Factorial(int n); // 0..18; 0 outside that range
-
-    // The memory as the settings file keeps it under "RM": "+" or "-" followed by RegM.
-    std::string MemoryText() const;
-    // Loads "RM" at start and refreshes the memory label. A value that is not a number gives 0,
-    // so a damaged settings file can never put a malformed text into the register.
-    void LoadMemory(std::string_view stored);
-
-private:
-    void Dispatch(int keyIndex);
-    void ClearAll();
-    void ClearEntry();
-    void BeginEntry();
-    void DigitKey(char digit);
-    void PointKey();
-    void SignKey();
-    void OperationKey(const std::string& operation);
-    void EqualsKey();
-    void SqrtKey();
-    void PercentKey();
-    void MemoryClearKey();
-    void MemoryRecallKey();
-    void MemoryAddKey(const std::string& key);
-    void FunctionKey(const char* name, const char* openEvent, const char* closeEvent);
-    void PiKey();
-    void RoundKey();
-    void EndEntry();               // DigitCount 0, no point typed
-    void TakeOperandForFunction(); // OpState 1 -> 2 without clearing RegX
-    void FixNegativeZero();
-    void RefreshMemoryLabel();
-    void Log(const std::string& event) { m_host.addLogEntry(event); }
-
-    void EvaluateBinary(char operation);
-    void EvaluatePercent();
-    void EvaluateMemory(char operation);
-    void EvaluateFunction(std::string_view name);
-    void FailComputation();
+    void evaluate(const std::string& operation);
+    void evaluateBinary(char operation);
+    void evaluatePercent();
+    void evaluateMemory(char operation);
+    void evaluateFunction(std::string_view name);
+    void failComputation();
 
     EngineHost& m_host;
+    EngineState m_state;
 };
 
 } // namespace calc

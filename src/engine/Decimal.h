@@ -18,21 +18,21 @@ using Decimal = boost::multiprecision::cpp_dec_float_50;
 
 // The value of a register text: digits with at most one "." or ",", nothing else (no sign, no
 // exponent, no blanks). Anything else is a conversion failure.
-std::optional<Decimal> NumberFromText(std::string_view text);
+std::optional<Decimal> numberFromText(std::string_view text);
 
 // The magnitude in fixed-point notation, rounded to 16 significant digits but to no more than
 // 16 decimals, padded to 16 decimals: 2/3 gives "0.6666666666666667".
-std::string RenderFixed16(const Decimal& value);
+std::string renderFixed16(const Decimal& value);
 
 // Writes a computed value to RegX and SignX with the eight-digit cut and the E rules. Never
 // clears ErrorFlag and never draws.
-void SetResult(TCalcEngine& engine, Decimal value);
+void setResult(EngineState& state, Decimal value);
 
 // A one-operand function of the extended keys (and "SQRT"), or nothing when the argument is
 // outside the function's domain. Angles are in radians when `radians` is true, else in degrees.
-std::optional<Decimal> ComputeFunction(std::string_view name, const Decimal& x, bool radians);
+std::optional<Decimal> computeFunction(std::string_view name, const Decimal& x, bool radians);
 
 // x to the power y, computed in double precision as the calculator did.
-std::optional<Decimal> PowerInDouble(const Decimal& x, const Decimal& y);
+std::optional<Decimal> powerInDouble(const Decimal& x, const Decimal& y);
 
 } // namespace calc

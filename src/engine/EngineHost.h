@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LogEvent.h"
+
 #include <optional>
 #include <string>
 
@@ -20,6 +22,18 @@ struct EngineSettings
     friend bool operator==(const EngineSettings&, const EngineSettings&) = default;
 };
 
+// What the indicator shows: the text (RegX as stored, or the empty text while a blink runs), the
+// minus bar, the memory mark "П" (the memory holds anything but 0) and the "E" mark.
+struct IndicatorValue
+{
+    std::string text;
+    bool negative = false;
+    bool memory = false;
+    bool error = false;
+
+    friend bool operator==(const IndicatorValue&, const IndicatorValue&) = default;
+};
+
 // Everything outside the engine: the indicator, the log, the sound, the face, the clipboard,
 // the memory label, the two timers and the settings. One pure virtual per hook, so that every
 // host (the window, the batch mode, the test recorder) must answer every one of them.
@@ -28,10 +42,10 @@ class EngineHost
 public:
     virtual ~EngineHost() = default;
 
-    // The indicator text: RegX as stored, or the empty text while a blink runs.
-    virtual void drawIndicator(const std::string& text) = 0;
-    // One event of the computation log ("5", "Op1", "=", "ln1", ...).
-    virtual void addLogEntry(const std::string& event) = 0;
+    // The indicator as it is to be drawn now.
+    virtual void drawIndicator(const IndicatorValue& value) = 0;
+    // One event of the computation log.
+    virtual void addLogEntry(LogEvent event) = 0;
     // The key click; the host plays it only when "Sound" is on.
     virtual void playKeySound() = 0;
     // Draw the key last hit on the face as pressed.
@@ -44,7 +58,7 @@ public:
     virtual void refreshMemoryLabel(const std::string& caption) = 0;
 
     // The one-shot blink timer: while it runs the indicator is drawn blank; on expiry the host
-    // calls TCalcEngine::BlinkTimerExpired().
+    // calls CalcEngine::blinkTimerExpired().
     virtual void startBlinkTimer(int milliseconds) = 0;
     virtual void stopBlinkTimer() = 0;
     virtual bool blinkTimerRunning() const = 0;

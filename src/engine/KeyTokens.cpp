@@ -2,24 +2,25 @@
 
 namespace calc {
 
-void pressToken(TCalcEngine& engine, bool cbOkr, const std::string& token)
+void pressToken(CalcEngine& engine, bool cbOkr, std::string_view token)
 {
+    const EngineState& state = engine.state();
     if (token == "F") {
-        engine.ToggleFMode();
+        engine.toggleFMode();
     } else if (token == "RG") {
-        engine.ToggleAngleUnit();
+        engine.toggleAngleUnit();
     } else if (token == "BS") {
-        if (engine.DigitCount > 0)
-            engine.DeleteLastChar();
+        if (state.digitCount > 0)
+            engine.deleteLastChar();
     } else if (token == "000") {
-        if (engine.DigitCount < 7 && !engine.ErrorFlag)
-            engine.EnterTripleZero();
-        engine.PressKey("0");
+        if (state.digitCount < 7 && !state.errorFlag)
+            engine.enterTripleZero();
+        engine.pressKey(Key::Digit0);
     } else if (token == "O") {
         if (cbOkr)
-            engine.RoundCommand();
-    } else {
-        engine.PressKey(token);
+            engine.roundCommand();
+    } else if (const std::optional<Key> key = keyFromName(token)) {
+        engine.pressKey(*key);
     }
 }
 

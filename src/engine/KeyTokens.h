@@ -2,14 +2,15 @@
 
 #include "engine/CalcEngine.h"
 
-#include <string>
+#include <string_view>
 
 namespace calc {
 
 // One token of the key vocabulary shared by the batch mode and the tests: a key name goes to
-// PressKey; "F" toggles the F mode, "RG" the angle unit, "BS" is Backspace, "000" is Ctrl+0 and
+// pressKey; "F" toggles the F mode, "RG" the angle unit, "BS" is Backspace, "000" is Ctrl+0 and
 // "O" the rounding key, which acts only when "CBOkr" is on. The keyboard commands bypass
-// PressKey, so they leave FMode, ArcMode and LastKey alone, as the computer keys do.
-void pressToken(TCalcEngine& engine, bool cbOkr, const std::string& token);
+// pressKey, so they leave FMode, ArcMode and LastKey alone, as the computer keys do. Any other
+// text does nothing.
+void pressToken(CalcEngine& engine, bool cbOkr, std::string_view token);
 
 } // namespace calc

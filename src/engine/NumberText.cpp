@@ -30,7 +30,7 @@ std::string_view trimBlanks(std::string_view text)
 
 } // namespace
 
-bool TCalcEngine::IsNumberText(std::string_view text)
+bool CalcEngine::isNumberText(std::string_view text)
 {
     int digits = 0;
     int points = 0;
@@ -45,9 +45,9 @@ bool TCalcEngine::IsNumberText(std::string_view text)
     return digits > 0 && points <= 1;
 }
 
-std::optional<Decimal> NumberFromText(std::string_view text)
+std::optional<Decimal> numberFromText(std::string_view text)
 {
-    if (!TCalcEngine::IsNumberText(text))
+    if (!CalcEngine::isNumberText(text))
         return std::nullopt;
     std::string canonical;
     canonical.reserve(text.size() + 2);
@@ -64,7 +64,7 @@ std::optional<Decimal> NumberFromText(std::string_view text)
     }
 }
 
-std::string RenderFixed16(const Decimal& value)
+std::string renderFixed16(const Decimal& value)
 {
     constexpr int kDecimals = 16;
     constexpr int kSignificant = 16;
@@ -126,7 +126,7 @@ std::string RenderFixed16(const Decimal& value)
     return text;
 }
 
-std::string TCalcEngine::NormalizeNumber(std::string_view text)
+std::string CalcEngine::normalizeNumber(std::string_view text)
 {
     std::string t(trimBlanks(text));
     if (std::any_of(t.begin(), t.end(), isPoint)) {
@@ -146,7 +146,7 @@ std::string TCalcEngine::NormalizeNumber(std::string_view text)
     return t;
 }
 
-std::string TCalcEngine::CutToEightDigits(std::string_view text, bool normalize)
+std::string CalcEngine::cutToEightDigits(std::string_view text, bool normalize)
 {
     std::string copy;
     copy.reserve(text.size());
@@ -165,7 +165,7 @@ std::string TCalcEngine::CutToEightDigits(std::string_view text, bool normalize)
     if (!nonZero)
         result = "0";
     else if (normalize)
-        result = NormalizeNumber(copy);
+        result = normalizeNumber(copy);
     else
         result = std::move(copy);
     if (!result.empty() && isPoint(result.back()))
@@ -173,7 +173,7 @@ std::string TCalcEngine::CutToEightDigits(std::string_view text, bool normalize)
     return result;
 }
 
-int TCalcEngine::IntegerDigitCount(std::string_view text)
+int CalcEngine::integerDigitCount(std::string_view text)
 {
     int count = 0;
     bool significant = false;
@@ -189,10 +189,10 @@ int TCalcEngine::IntegerDigitCount(std::string_view text)
     return count == 0 ? 1 : count;
 }
 
-std::pair<std::string, std::string> TCalcEngine::AlignOperands(std::string_view a, std::string_view b)
+std::pair<std::string, std::string> CalcEngine::alignOperands(std::string_view a, std::string_view b)
 {
-    const int na = IntegerDigitCount(a);
-    const int nb = IntegerDigitCount(b);
+    const int na = integerDigitCount(a);
+    const int nb = integerDigitCount(b);
     std::string first(a);
     std::string second(b);
     if (na == nb)
@@ -201,12 +201,12 @@ std::pair<std::string, std::string> TCalcEngine::AlignOperands(std::string_view 
     // fit beside the integer digits of the other.
     std::string& smaller = na < nb ? first : second;
     const auto padding = static_cast<std::size_t>(std::abs(na - nb));
-    smaller = CutToEightDigits(std::string(padding, '0') + smaller, false);
-    smaller = CutToEightDigits(smaller, true);
+    smaller = cutToEightDigits(std::string(padding, '0') + smaller, false);
+    smaller = cutToEightDigits(smaller, true);
     return {first, second};
 }
 
-std::string TCalcEngine::RoundDigits(std::string_view digits, int keep, int rule)
+std::string CalcEngine::roundDigits(std::string_view digits, int keep, int rule)
 {
     std::string t;
     for (char c : digits) {
@@ -264,7 +264,7 @@ std::string TCalcEngine::RoundDigits(std::string_view digits, int keep, int rule
     return t;
 }
 
-unsigned long long TCalcEngine::Factorial(int n)
+unsigned long long CalcEngine::factorial(int n)
 {
     if (n < 0 || n > 18)
         return 0;

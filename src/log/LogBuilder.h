@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/CalcEngine.h"
+#include "engine/EngineHost.h"
+#include "engine/EngineState.h"
+#include "engine/LogEvent.h"
 #include "log/MemoLog.h"
 
 #include <string>
@@ -24,17 +26,21 @@ class LogBuilder
 {
 public:
     // Reads the engine's registers and the "EOkr" setting (through the host) at each event.
-    LogBuilder(MemoLog& memo, const TCalcEngine& engine, const EngineHost& host);
+    LogBuilder(MemoLog& memo, const EngineState& state, const EngineHost& host);
 
-    // Processes one event of the engine ("5", "Op1", "=", "ln1", ...), of the paste (".") or of the
-    // view ("Обновить"). Never fails; an unknown name only rewrites the line in progress.
-    void AddLogEntry(const std::string& event);
+    // Processes one event of the engine (or of the paste). Never fails.
+    void addLogEntry(LogEvent event);
+    // Rewrites the line in progress and refreshes the view, as every event does at its end; the
+    // log counts as changed.
+    void refreshView();
     void setObserver(LogViewObserver* observer) { m_observer = observer; }
     LogViewObserver* observer() const { return m_observer; }
 
-    std::string LogHead;
-    std::string LogTail;
-    bool LogDirty = false;
+    // The line in progress: the finished part (head) and the term being written (tail).
+    std::string head;
+    std::string tail;
+    // The log changed since the last save.
+    bool dirty = false;
 
     // The result separator: space, "=", NO-BREAK SPACE (U+00A0, UTF-8 C2 A0).
     static constexpr const char* kResultSeparator = " =\u00A0";
@@ -51,8 +57,26 @@ private:
     // Finishes the line in progress with the arrow; head and tail go on into the new line.
     void finishWithArrow();
 
+    // The handlers of the event families.
+    void keepClearedCalculation();
+    void keepLineWithClearedEntry();
+    void writeFunctionTerm(LogEvent openEvent);
+    void writeRoundingTerm();
+    void writeRootTerm();
+    void writePercentHead();
+    void finishPercent();
+    void finishCompletedOperation();
+    void writeOperation();
+    void writeMemoryRecall();
+    void followTypedNumber(LogEvent event);
+    void writeOperationEquals(LogEvent event);
+    void writeConstantEquals();
+    void writeMemoryAdd(LogEvent event);
+    void finishCalculation();
+    void showLineInProgress();
+
     MemoLog& m_memo;
-    const TCalcEngine& m_engine;
+    const EngineState& m_state;
     const EngineHost& m_host;
     LogViewObserver* m_observer = nullptr;
 };

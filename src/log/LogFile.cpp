@@ -72,11 +72,11 @@ bool SaveLogFile(const std::filesystem::path& path, MemoLog& memo)
 
 bool SaveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder)
 {
-    if (!builder.LogDirty)
+    if (!builder.dirty)
         return false;
     // A failed write is not retried at the next deactivation: the program reports no log failure.
     SaveLogFile(path, memo);
-    builder.LogDirty = false;
+    builder.dirty = false;
     return true;
 }
 

@@ -25,7 +25,7 @@ bool LoadLogFile(const std::filesystem::path& path, MemoLog& memo);
 // returns false and changes no file (the log in memory is cut all the same).
 bool SaveLogFile(const std::filesystem::path& path, MemoLog& memo);
 
-// The program lost the activation: when the log changed since the last save (LogDirty), save it and
+// The program lost the activation: when the log changed since the last save (the builder's dirty flag), save it and
 // clear the flag. Returns whether it was due, which is also when the caller writes the memory
 // register to the settings; a second deactivation without a new event writes nothing.
 bool SaveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder);

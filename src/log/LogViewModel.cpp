@@ -98,7 +98,7 @@ void LogViewModel::LabelLogDblClick()
     if (m_onLockChanged)
         m_onLockChanged(m_locked);
     if (!m_locked && m_builder)
-        m_builder->AddLogEntry("Обновить");
+        m_builder->refreshView();
 }
 
 void LogViewModel::FirstActivation()
@@ -109,7 +109,7 @@ void LogViewModel::FirstActivation()
     MemoLogChange();
     JvScrollBar1Change();
     if (m_builder)
-        m_builder->AddLogEntry("Обновить");
+        m_builder->refreshView();
 }
 
 void LogViewModel::scrollToNewest()

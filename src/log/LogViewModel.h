@@ -36,7 +36,7 @@ public:
     LogViewModel(const LogViewModel&) = delete;
     LogViewModel& operator=(const LogViewModel&) = delete;
 
-    // Becomes the builder's view; the builder is also used to send "Обновить" on unlocking.
+    // Becomes the builder's view; the builder also refreshes the line on unlocking.
     void attach(LogBuilder& builder);
 
     // The first shown line, 0..lineCount() (both included). A value outside is held at the nearer

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+namespace calc {
+
+// The unit tests' way to put the engine into a register state no key sequence reaches.
+struct EngineTestAccess
+{
+    static EngineState& state(CalcEngine& engine) { return engine.m_state; }
+};
+
+} // namespace calc
+
 namespace calc::test {
 
 // An EngineHost that records everything the engine hands out. Its blink timer "runs" from a
@@ -22,10 +32,11 @@ public:
     bool blinkTimerEnabled = true; // false: the timer never runs, as in the batch mode
     bool guardRunning = false;
     std::optional<std::string> clipboard;
-    std::function<void(const std::string&)> forwardLogEntry;
+    std::function<void(LogEvent)> forwardLogEntry;
 
-    std::vector<std::string> indicator; // every text drawn
-    std::vector<std::string> events;    // every log event
+    std::vector<std::string> indicator;         // every text drawn
+    std::vector<IndicatorValue> indicatorMarks; // every indicator drawn, with its marks
+    std::vector<std::string> events;            // every log event, by its name
     std::vector<std::string> memoryCaptions;
     std::vector<int> blinkStarts;
     std::vector<std::string> copies; // every text put on the clipboard
@@ -33,10 +44,14 @@ public:
     int pressedKeys = 0;
     bool blinkRunning = false;
 
-    void drawIndicator(const std::string& text) override { indicator.push_back(text); }
-    void addLogEntry(const std::string& event) override
+    void drawIndicator(const IndicatorValue& value) override
     {
-        events.push_back(event);
+        indicator.push_back(value.text);
+        indicatorMarks.push_back(value);
+    }
+    void addLogEntry(LogEvent event) override
+    {
+        events.emplace_back(logEventName(event));
         if (forwardLogEntry)
             forwardLogEntry(event);
     }
@@ -60,15 +75,16 @@ public:
     EngineSettings settings() const override { return config; }
 
     // The blink timer's expiry: it stops itself and the engine shows RegX again.
-    void expireBlink(TCalcEngine& engine)
+    void expireBlink(CalcEngine& engine)
     {
         blinkRunning = false;
-        engine.BlinkTimerExpired();
+        engine.blinkTimerExpired();
     }
 
     void clearRecords()
     {
         indicator.clear();
+        indicatorMarks.clear();
         events.clear();
         memoryCaptions.clear();
         blinkStarts.clear();
@@ -79,9 +95,9 @@ public:
 };
 
 // Presses a blank-separated key sequence as the batch mode and the keyboard do: key names go to
-// PressKey; "F" toggles the F mode, "RG" the angle unit, "BS" is Backspace, "000" is Ctrl+0 and
+// pressKey; "F" toggles the F mode, "RG" the angle unit, "BS" is Backspace, "000" is Ctrl+0 and
 // "O" the rounding key (acting only when "CBOkr" is on).
-inline void pressKeys(TCalcEngine& engine, const EngineSettings& settings, const std::string& keys)
+inline void pressKeys(CalcEngine& engine, const EngineSettings& settings, const std::string& keys)
 {
     std::istringstream in(keys);
     std::string token;
@@ -93,12 +109,18 @@ inline void pressKeys(TCalcEngine& engine, const EngineSettings& settings, const
 struct EngineFixture
 {
     RecordingHost host;
-    TCalcEngine engine{host};
+    CalcEngine engine{host};
 
     EngineFixture() { host.blinkTimerEnabled = false; }
     void press(const std::string& keys) { pressKeys(engine, host.config, keys); }
     // The signed indicator as the manual writes it: "69-" for minus 69, "7.1360895 E" with E.
-    std::string shown() const { return engine.RegX + (engine.SignX < 0 ? "-" : "") + (engine.ErrorFlag ? " E" : ""); }
+    std::string shown() const
+    {
+        const EngineState& s = engine.state();
+        return s.regX + (s.signX < 0 ? "-" : "") + (s.errorFlag ? " E" : "");
+    }
+    // Writes into the registers directly, for states no key sequence reaches.
+    EngineState& registers() { return EngineTestAccess::state(engine); }
 };
 
 } // namespace calc::test

@@ -47,7 +47,7 @@ TEST(BatchSession, StartsFromTheInitialState)
     EXPECT_EQ(text(o, "RegX"), "0");
     EXPECT_EQ(text(o, "PendingOp"), "");
     EXPECT_EQ(number(o, "OpState"), 0);
-    EXPECT_EQ(text(o, "LastKey"), "") << "an unknown token is ignored by PressKey";
+    EXPECT_EQ(text(o, "LastKey"), "") << "an unknown token is ignored";
     EXPECT_FALSE(flag(o, "Radians"));
     EXPECT_EQ(text(o, "LogLine"), "");
 }

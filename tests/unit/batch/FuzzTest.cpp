@@ -163,28 +163,28 @@ TEST(BatchFuzz, InvariantsHoldForRandomTokens)
         std::string history;
         for (long i = 0; i < count; ++i) {
             const std::string token = source.next();
-            const TCalcEngine& e = session.engine();
-            const bool errorBefore = e.ErrorFlag;
+            const EngineState& e = session.engine().state();
+            const bool errorBefore = e.errorFlag;
             out.str("");
             ASSERT_NO_THROW(session.runLine(token)) << token;
             history += token + " | ";
             if (history.size() > 400)
                 history.erase(0, history.size() - 400);
 
-            ASSERT_TRUE(isRegisterText(e.RegX, e.ErrorFlag && e.RegX != "0")) << "after " << history;
-            ASSERT_TRUE(isRegisterText(e.RegY, false)) << "RegY after " << history;
-            ASSERT_TRUE(isRegisterText(e.RegM, false)) << "RegM after " << history;
-            ASSERT_TRUE(e.SignX == 1 || e.SignX == -1) << history;
-            ASSERT_TRUE(e.SignY == 1 || e.SignY == -1) << history;
-            ASSERT_TRUE(e.SignM == 1 || e.SignM == -1) << history;
-            ASSERT_GE(e.DigitCount, 0) << history;
-            ASSERT_LE(e.DigitCount, 8) << history;
-            ASSERT_GE(e.OpState, 0) << history;
-            ASSERT_LE(e.OpState, 3) << history;
-            ASSERT_TRUE(e.PendingOp.empty() || e.PendingOp == "+" || e.PendingOp == "-" || e.PendingOp == "*" ||
-                        e.PendingOp == "/" || e.PendingOp == "^")
+            ASSERT_TRUE(isRegisterText(e.regX, e.errorFlag && e.regX != "0")) << "after " << history;
+            ASSERT_TRUE(isRegisterText(e.regY, false)) << "RegY after " << history;
+            ASSERT_TRUE(isRegisterText(e.regM, false)) << "RegM after " << history;
+            ASSERT_TRUE(e.signX == 1 || e.signX == -1) << history;
+            ASSERT_TRUE(e.signY == 1 || e.signY == -1) << history;
+            ASSERT_TRUE(e.signM == 1 || e.signM == -1) << history;
+            ASSERT_GE(e.digitCount, 0) << history;
+            ASSERT_LE(e.digitCount, 8) << history;
+            ASSERT_GE(e.opState, 0) << history;
+            ASSERT_LE(e.opState, 3) << history;
+            ASSERT_TRUE(e.pendingOp.empty() || e.pendingOp == "+" || e.pendingOp == "-" || e.pendingOp == "*" ||
+                        e.pendingOp == "/" || e.pendingOp == "^")
                 << history;
-            if (errorBefore && !e.ErrorFlag) {
+            if (errorBefore && !e.errorFlag) {
                 ASSERT_TRUE(token == "С" || token == "СК") << "E left by \"" << token << "\" after " << history;
             }
 
@@ -200,7 +200,7 @@ TEST(BatchFuzz, InvariantsHoldForRandomTokens)
                         lastState = text(o, "RegX");
                 }
                 if (!lastState.empty()) {
-                    ASSERT_EQ(lastState, e.RegX);
+                    ASSERT_EQ(lastState, e.regX);
                 }
             }
         }

@@ -2,20 +2,21 @@
 
 #include "EngineTestSupport.h"
 
+#include <set>
+
 namespace calc::test {
 namespace {
 
-TEST(PressKey, IgnoresTextsThatAreNoKeyName)
+TEST(PressToken, IgnoresTextsThatAreNoKeyName)
 {
     EngineFixture f;
     f.press("5");
-    f.engine.KeyHit = false;
     f.host.clearRecords();
-    for (const char* text : {"F", "000", "", "C", "CK", "Пx", "sqrt", "5 "}) {
-        f.engine.PressKey(text);
-        EXPECT_FALSE(f.engine.KeyHit) << text;
-        EXPECT_EQ(f.engine.LastKey, "5") << text;
-        EXPECT_EQ(f.engine.RegX, "5") << text;
+    for (const char* text : {"F0", "0000", "", "C", "CK", "Пx", "sqrt", "5 "}) {
+        EXPECT_FALSE(keyFromName(text).has_value()) << text;
+        pressToken(f.engine, f.host.config.cbOkr, text);
+        EXPECT_EQ(f.engine.state().lastKey, Key::Digit5) << text;
+        EXPECT_EQ(f.engine.state().regX, "5") << text;
     }
     EXPECT_EQ(f.host.sounds, 0);
     EXPECT_TRUE(f.host.indicator.empty());
@@ -27,12 +28,12 @@ TEST(PressKey, RepeatGuardDropsTheSameKeyOnly)
     EngineFixture f;
     f.host.guardRunning = true;
     f.press("5 5 6");
-    EXPECT_EQ(f.engine.RegX, "56");
+    EXPECT_EQ(f.engine.state().regX, "56");
     EXPECT_EQ(f.host.sounds, 2);
-    EXPECT_TRUE(f.engine.KeyHit) << "a dropped repeat still counts as a hit";
+    EXPECT_EQ(f.engine.state().lastKey, Key::Digit6);
     f.host.guardRunning = false;
     f.press("6");
-    EXPECT_EQ(f.engine.RegX, "566");
+    EXPECT_EQ(f.engine.state().regX, "566");
 }
 
 TEST(PressKey, ShowsThePressedKeyOnlyWithKeyDown)
@@ -52,76 +53,76 @@ TEST(PressKey, RecordsLastKeyAndEndsTheFModeEvenWhenRefused)
     EngineFixture f;
     f.host.config.showBtnF = true;
     f.press("F");
-    EXPECT_TRUE(f.engine.FMode);
+    EXPECT_TRUE(f.engine.state().fMode);
     f.press("%");
-    EXPECT_FALSE(f.engine.FMode);
-    EXPECT_EQ(f.engine.LastKey, "%");
+    EXPECT_FALSE(f.engine.state().fMode);
+    EXPECT_EQ(f.engine.state().lastKey, Key::Percent);
 
     f.press("1 / 0 =");
-    ASSERT_TRUE(f.engine.ErrorFlag);
+    ASSERT_TRUE(f.engine.state().errorFlag);
     f.host.clearRecords();
     f.press("7");
-    EXPECT_EQ(f.engine.LastKey, "7");
+    EXPECT_EQ(f.engine.state().lastKey, Key::Digit7);
     EXPECT_EQ(f.host.sounds, 1);
     EXPECT_TRUE(f.host.events.empty());
-    EXPECT_EQ(f.engine.RegX, "0");
+    EXPECT_EQ(f.engine.state().regX, "0");
 }
 
 TEST(PressKey, ClearSetsLastKeyToClear)
 {
     EngineFixture f;
     f.press("5 С");
-    EXPECT_EQ(f.engine.LastKey, "С");
+    EXPECT_EQ(f.engine.state().lastKey, Key::Clear);
 }
 
 TEST(ToggleFMode, ActsOnlyWithExtendedKeysAndWithoutE)
 {
     EngineFixture f;
-    f.engine.ToggleFMode();
-    EXPECT_FALSE(f.engine.FMode) << "ShowBtnF is off";
+    f.engine.toggleFMode();
+    EXPECT_FALSE(f.engine.state().fMode) << "ShowBtnF is off";
     EXPECT_EQ(f.host.sounds, 0);
 
     f.host.config.showBtnF = true;
-    f.engine.ArcMode = true;
-    f.engine.ToggleFMode();
-    EXPECT_TRUE(f.engine.FMode);
-    EXPECT_FALSE(f.engine.ArcMode);
+    f.registers().arcMode = true;
+    f.engine.toggleFMode();
+    EXPECT_TRUE(f.engine.state().fMode);
+    EXPECT_FALSE(f.engine.state().arcMode);
     EXPECT_EQ(f.host.sounds, 1);
 
     f.press("С 1 / 0 =");
-    f.engine.ToggleFMode();
-    EXPECT_FALSE(f.engine.FMode);
+    f.engine.toggleFMode();
+    EXPECT_FALSE(f.engine.state().fMode);
 }
 
 TEST(ToggleAngleUnit, ActsAlwaysAndTouchesNothingElse)
 {
     EngineFixture f;
     f.press("1 / 0 =");
-    f.engine.ToggleAngleUnit();
-    EXPECT_TRUE(f.engine.Radians);
-    EXPECT_EQ(f.engine.LastKey, "=");
-    f.engine.ToggleAngleUnit();
-    EXPECT_FALSE(f.engine.Radians);
+    f.engine.toggleAngleUnit();
+    EXPECT_TRUE(f.engine.state().radians);
+    EXPECT_EQ(f.engine.state().lastKey, Key::Equals);
+    f.engine.toggleAngleUnit();
+    EXPECT_FALSE(f.engine.state().radians);
 }
 
 TEST(Blink, DrawsBlankWhileRunningAndTheNumberOnExpiry)
 {
     RecordingHost host;
-    TCalcEngine engine(host);
-    engine.PressKey("7");
+    CalcEngine engine(host);
+    engine.pressKey(Key::Digit7);
     ASSERT_EQ(host.blinkStarts, std::vector<int>{30});
     EXPECT_EQ(host.indicator.back(), "") << "blank while the blink runs";
     host.expireBlink(engine);
     EXPECT_EQ(host.indicator.back(), "7");
-    EXPECT_EQ(engine.RegX, "7");
+    EXPECT_EQ(engine.state().regX, "7");
 }
 
 TEST(Blink, IsNotStartedWhenTheSettingIsOff)
 {
     RecordingHost host;
     host.config.blink = false;
-    TCalcEngine engine(host);
-    engine.PressKey("7");
+    CalcEngine engine(host);
+    engine.pressKey(Key::Digit7);
     EXPECT_TRUE(host.blinkStarts.empty());
     EXPECT_EQ(host.indicator.back(), "7");
 }
@@ -158,30 +159,30 @@ TEST(MemoryLabel, IsRefreshedByTheMemoryKeysWithTheCaption)
     EngineFixture f;
     f.press("СП 1 2 3 4 . 5 /-/ П+");
     EXPECT_EQ(f.host.memoryCaptions, (std::vector<std::string>{"П= 0", "П= -1234.5"}));
-    EXPECT_EQ(f.engine.MemoryCaption(), "П= -1234.5");
+    EXPECT_EQ(f.engine.memoryCaption(), "П= -1234.5");
     f.press("ПХ 5");
     EXPECT_EQ(f.host.memoryCaptions.size(), 2u) << "recall does not refresh the label";
     f.press("П-");
-    EXPECT_EQ(f.engine.MemoryCaption(), "П= -1239.5");
+    EXPECT_EQ(f.engine.memoryCaption(), "П= -1239.5");
 }
 
 TEST(MemoryLabel, LoadAndSaveTheStoredForm)
 {
     EngineFixture f;
-    f.engine.LoadMemory("-1123.5");
-    EXPECT_EQ(f.engine.RegM, "1123.5");
-    EXPECT_EQ(f.engine.SignM, -1);
-    EXPECT_EQ(f.engine.MemoryText(), "-1123.5");
+    f.engine.loadMemory("-1123.5");
+    EXPECT_EQ(f.engine.state().regM, "1123.5");
+    EXPECT_EQ(f.engine.state().signM, -1);
+    EXPECT_EQ(f.engine.memoryText(), "-1123.5");
     EXPECT_EQ(f.host.memoryCaptions.back(), "П= -1123.5");
-    f.engine.LoadMemory("+0");
-    EXPECT_EQ(f.engine.MemoryText(), "+0");
+    f.engine.loadMemory("+0");
+    EXPECT_EQ(f.engine.memoryText(), "+0");
     // A damaged value gives 0 rather than a malformed register; a long one keeps eight digits.
     for (const char* damaged : {"", "+", "-1e5", "+abc", "--5", "+ 5"}) {
-        f.engine.LoadMemory(damaged);
-        EXPECT_EQ(f.engine.MemoryText(), "+0") << damaged;
+        f.engine.loadMemory(damaged);
+        EXPECT_EQ(f.engine.memoryText(), "+0") << damaged;
     }
-    f.engine.LoadMemory("+123456789.5");
-    EXPECT_EQ(f.engine.RegM, "12345678");
+    f.engine.loadMemory("+123456789.5");
+    EXPECT_EQ(f.engine.state().regM, "12345678");
 }
 
 // The events each key sequence hands to the log, in order.
@@ -241,6 +242,90 @@ std::string eventCaseName(const ::testing::TestParamInfo<EventCase>& param)
     return testNameOf(param.param.name);
 }
 INSTANTIATE_TEST_SUITE_P(Keys, LogEvents, ::testing::ValuesIn(kEventCases), eventCaseName);
+
+} // namespace
+} // namespace calc::test
+
+namespace calc::test {
+namespace {
+
+TEST(KeyNames, EveryKeyHasItsOwnNameAndComesBackFromIt)
+{
+    std::set<std::string_view> names;
+    for (int i = 0; i < kKeyCount; ++i) {
+        const auto key = static_cast<Key>(i);
+        names.insert(keyName(key));
+        EXPECT_EQ(keyFromName(keyName(key)), key) << keyName(key);
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kKeyCount));
+    EXPECT_EQ(keyName(Key::Clear), "\u0421") << "Cyrillic capital Es";
+    EXPECT_EQ(keyName(Key::MemoryMinus), "\u041F-");
+}
+
+TEST(LogEventNames, AreDistinctAndNeverEmpty)
+{
+    std::set<std::string_view> names;
+    for (int i = 0; i < kLogEventCount; ++i) {
+        const std::string_view name = logEventName(static_cast<LogEvent>(i));
+        EXPECT_FALSE(name.empty()) << i;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kLogEventCount));
+    EXPECT_EQ(logEventName(digitEvent(7)), "7");
+    EXPECT_EQ(logEventName(LogEvent::ArcctgClose), "arcctg2");
+}
+
+TEST(SetMemory, TakesOnlyASignAndAStrictNumber)
+{
+    struct Case
+    {
+        int sign;
+        const char* reg;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {1, "0", true},    {-1, "1123.5", true}, {1, ",5", true},  {1, "", false},  {1, "-5", false},
+        {1, "1e5", false}, {1, "1.2.3", false},  {1, " 5", false}, {0, "5", false}, {2, "5", false},
+    };
+    for (const Case& c : cases) {
+        EngineFixture f;
+        f.press("5 П+");
+        const EngineState before = f.engine.state();
+        f.host.clearRecords();
+        EXPECT_EQ(f.engine.setMemory(c.sign, c.reg), c.accepted) << c.sign << " " << c.reg;
+        if (c.accepted) {
+            EXPECT_EQ(f.engine.state().regM, c.reg);
+            EXPECT_EQ(f.engine.state().signM, c.sign);
+        } else {
+            EXPECT_TRUE(f.engine.state() == before) << c.sign << " " << c.reg;
+        }
+        EXPECT_TRUE(f.host.indicator.empty() && f.host.events.empty());
+    }
+}
+
+TEST(Indicator, CarriesTheSignTheMemoryAndTheErrorMarks)
+{
+    struct Case
+    {
+        const char* keys;
+        IndicatorValue shown;
+    };
+    const Case cases[] = {
+        {"5", {"5", false, false, false}},         {"5 /-/", {"5", true, false, false}},
+        {"5 П+", {"5", false, true, false}},       {"5 П+ СП", {"5", false, false, false}},
+        {"5 /-/ П+ 0", {"0", false, true, false}}, {"1 / 0 =", {"0", false, false, true}},
+    };
+    for (const Case& c : cases) {
+        EngineFixture f;
+        f.press(c.keys);
+        ASSERT_FALSE(f.host.indicatorMarks.empty()) << c.keys;
+        const IndicatorValue& last = f.host.indicatorMarks.back();
+        EXPECT_EQ(last.text, c.shown.text) << c.keys;
+        EXPECT_EQ(last.negative, c.shown.negative) << c.keys;
+        EXPECT_EQ(last.memory, c.shown.memory) << c.keys;
+        EXPECT_EQ(last.error, c.shown.error) << c.keys;
+    }
+}
 
 } // namespace
 } // namespace calc::test

@@ -35,45 +35,45 @@ inline std::string testNameOf(const std::string& name)
     return out;
 }
 
-inline std::string fieldOf(const TCalcEngine& e, const std::string& field)
+inline std::string fieldOf(const EngineState& e, const std::string& field)
 {
     auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
     if (field == "RegX")
-        return e.RegX;
+        return e.regX;
     if (field == "SignX")
-        return std::to_string(e.SignX);
+        return std::to_string(e.signX);
     if (field == "RegY")
-        return e.RegY;
+        return e.regY;
     if (field == "SignY")
-        return std::to_string(e.SignY);
+        return std::to_string(e.signY);
     if (field == "RegM")
-        return e.RegM;
+        return e.regM;
     if (field == "SignM")
-        return std::to_string(e.SignM);
+        return std::to_string(e.signM);
     if (field == "PendingOp")
-        return e.PendingOp.empty() ? "none" : e.PendingOp;
+        return e.pendingOp.empty() ? "none" : e.pendingOp;
     if (field == "OpState")
-        return std::to_string(e.OpState);
+        return std::to_string(e.opState);
     if (field == "DigitCount")
-        return std::to_string(e.DigitCount);
+        return std::to_string(e.digitCount);
     if (field == "PointEntered")
-        return flag(e.PointEntered);
+        return flag(e.pointEntered);
     if (field == "NumberEntered")
-        return flag(e.NumberEntered);
+        return flag(e.numberEntered);
     if (field == "ErrorFlag")
-        return flag(e.ErrorFlag);
+        return flag(e.errorFlag);
     if (field == "FMode")
-        return flag(e.FMode);
+        return flag(e.fMode);
     if (field == "ArcMode")
-        return flag(e.ArcMode);
+        return flag(e.arcMode);
     if (field == "Radians")
-        return flag(e.Radians);
+        return flag(e.radians);
     if (field == "LastKey")
-        return e.LastKey;
+        return e.lastKey ? std::string(keyName(*e.lastKey)) : std::string();
     return "<unknown field " + field + ">";
 }
 
-inline void expectFields(const TCalcEngine& e, const std::string& fields)
+inline void expectFields(const CalcEngine& engine, const std::string& fields)
 {
     std::istringstream in(fields);
     std::string item;
@@ -81,7 +81,7 @@ inline void expectFields(const TCalcEngine& e, const std::string& fields)
         const auto eq = item.find('=');
         ASSERT_NE(eq, std::string::npos) << item;
         const std::string field = item.substr(0, eq);
-        EXPECT_EQ(fieldOf(e, field), item.substr(eq + 1)) << "field " << field;
+        EXPECT_EQ(fieldOf(engine.state(), field), item.substr(eq + 1)) << "field " << field;
     }
 }
 

@@ -1,4 +1,4 @@
-// The register-text helpers and the decimal rendering behind SetResult.
+// The register-text helpers and the decimal rendering behind setResult.
 
 #include "EngineTestSupport.h"
 #include "engine/Decimal.h"
@@ -12,7 +12,7 @@ TEST(NumberFromText, ReadsDigitsWithOnePointOrComma)
         {"12.", "12"}, {".5", "0.5"}, {"0,5", "0.5"}, {"007", "7"}, {"1234567.8", "1234567.8"}, {"0", "0"},
     };
     for (const auto& [text, value] : cases) {
-        const auto read = NumberFromText(text);
+        const auto read = numberFromText(text);
         ASSERT_TRUE(read.has_value()) << text;
         EXPECT_EQ(*read, Decimal(value)) << text;
     }
@@ -22,8 +22,8 @@ TEST(NumberFromText, RejectsEverythingElse)
 {
     for (const char* text :
          {"1e5", " 5", "5 ", "+5", "-5", "0x10", "inf", "nan", "1.2.3", "1,2.3", ".", ",", "", "12a", "١٢"}) {
-        EXPECT_FALSE(NumberFromText(text).has_value()) << '"' << text << '"';
-        EXPECT_FALSE(TCalcEngine::IsNumberText(text)) << '"' << text << '"';
+        EXPECT_FALSE(numberFromText(text).has_value()) << '"' << text << '"';
+        EXPECT_FALSE(CalcEngine::isNumberText(text)) << '"' << text << '"';
     }
 }
 
@@ -42,10 +42,10 @@ TEST(RenderFixed16, RoundsToSixteenDigitsAndPads)
         {Decimal("0.00000000000000005"), "0.0000000000000001"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(RenderFixed16(value), text) << value;
+        EXPECT_EQ(renderFixed16(value), text) << value;
 }
 
-TEST(SetResult, CutsAppliesTheLimitsAndSetsTheSign)
+TEST(setResult, CutsAppliesTheLimitsAndSetsTheSign)
 {
     struct Case
     {
@@ -69,24 +69,21 @@ TEST(SetResult, CutsAppliesTheLimitsAndSetsTheSign)
         {"0.99999999999999999", "1", 1, false},
     };
     for (const Case& c : cases) {
-        RecordingHost host;
-        TCalcEngine engine(host);
-        SetResult(engine, Decimal(c.value));
-        EXPECT_EQ(engine.RegX, c.regX) << c.value;
-        EXPECT_EQ(engine.SignX, c.sign) << c.value;
-        EXPECT_EQ(engine.ErrorFlag, c.error) << c.value;
-        EXPECT_TRUE(host.indicator.empty()) << "SetResult never draws";
+        EngineState state;
+        setResult(state, Decimal(c.value));
+        EXPECT_EQ(state.regX, c.regX) << c.value;
+        EXPECT_EQ(state.signX, c.sign) << c.value;
+        EXPECT_EQ(state.errorFlag, c.error) << c.value;
     }
 }
 
-TEST(SetResult, NeverClearsTheErrorFlag)
+TEST(setResult, NeverClearsTheErrorFlag)
 {
-    RecordingHost host;
-    TCalcEngine engine(host);
-    engine.ErrorFlag = true;
-    SetResult(engine, Decimal(5));
-    EXPECT_TRUE(engine.ErrorFlag);
-    EXPECT_EQ(engine.RegX, "5");
+    EngineState state;
+    state.errorFlag = true;
+    setResult(state, Decimal(5));
+    EXPECT_TRUE(state.errorFlag);
+    EXPECT_EQ(state.regX, "5");
 }
 
 TEST(NormalizeNumber, TidiesRegisterTexts)
@@ -97,7 +94,7 @@ TEST(NormalizeNumber, TidiesRegisterTexts)
         {".0", "0"},       {"", ""},          {"100", "100"}, {"10.", "10"},
     };
     for (const auto& [text, normal] : cases)
-        EXPECT_EQ(TCalcEngine::NormalizeNumber(text), normal) << '"' << text << '"';
+        EXPECT_EQ(CalcEngine::normalizeNumber(text), normal) << '"' << text << '"';
 }
 
 TEST(CutToEightDigits, TruncatesAfterTheEighthDigit)
@@ -121,37 +118,37 @@ TEST(CutToEightDigits, TruncatesAfterTheEighthDigit)
         {"3.0000000000000000", true, "3"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TCalcEngine::CutToEightDigits(c.text, c.normalize), c.cut) << c.text << " " << c.normalize;
+        EXPECT_EQ(CalcEngine::cutToEightDigits(c.text, c.normalize), c.cut) << c.text << " " << c.normalize;
 }
 
 TEST(IntegerDigitCount, CountsSignificantIntegerDigits)
 {
-    EXPECT_EQ(TCalcEngine::IntegerDigitCount("12345"), 5);
-    EXPECT_EQ(TCalcEngine::IntegerDigitCount("0.5"), 1);
-    EXPECT_EQ(TCalcEngine::IntegerDigitCount("0"), 1);
-    EXPECT_EQ(TCalcEngine::IntegerDigitCount("0012"), 2);
-    EXPECT_EQ(TCalcEngine::IntegerDigitCount("12,75"), 2);
-    EXPECT_EQ(TCalcEngine::IntegerDigitCount(".5"), 1);
+    EXPECT_EQ(CalcEngine::integerDigitCount("12345"), 5);
+    EXPECT_EQ(CalcEngine::integerDigitCount("0.5"), 1);
+    EXPECT_EQ(CalcEngine::integerDigitCount("0"), 1);
+    EXPECT_EQ(CalcEngine::integerDigitCount("0012"), 2);
+    EXPECT_EQ(CalcEngine::integerDigitCount("12,75"), 2);
+    EXPECT_EQ(CalcEngine::integerDigitCount(".5"), 1);
 }
 
 TEST(AlignOperands, ReproducesTheEightDigitAdder)
 {
     using Pair = std::pair<std::string, std::string>;
-    EXPECT_EQ(TCalcEngine::AlignOperands("12345678", "0.5"), Pair("12345678", "0"));
-    EXPECT_EQ(TCalcEngine::AlignOperands("1234567", "1.2345678"), Pair("1234567", "0000001.2"));
-    EXPECT_EQ(TCalcEngine::AlignOperands("1.2345678", "1234567"), Pair("0000001.2", "1234567"));
-    EXPECT_EQ(TCalcEngine::AlignOperands("12.5", "34.25"), Pair("12.5", "34.25"));
-    EXPECT_EQ(TCalcEngine::AlignOperands("1000", "0.0000001"), Pair("1000", "0"));
+    EXPECT_EQ(CalcEngine::alignOperands("12345678", "0.5"), Pair("12345678", "0"));
+    EXPECT_EQ(CalcEngine::alignOperands("1234567", "1.2345678"), Pair("1234567", "0000001.2"));
+    EXPECT_EQ(CalcEngine::alignOperands("1.2345678", "1234567"), Pair("0000001.2", "1234567"));
+    EXPECT_EQ(CalcEngine::alignOperands("12.5", "34.25"), Pair("12.5", "34.25"));
+    EXPECT_EQ(CalcEngine::alignOperands("1000", "0.0000001"), Pair("1000", "0"));
 }
 
 TEST(Factorial, MultipliesUpToEighteen)
 {
-    EXPECT_EQ(TCalcEngine::Factorial(0), 1u);
-    EXPECT_EQ(TCalcEngine::Factorial(1), 1u);
-    EXPECT_EQ(TCalcEngine::Factorial(10), 3628800u);
-    EXPECT_EQ(TCalcEngine::Factorial(18), 6402373705728000u);
-    EXPECT_EQ(TCalcEngine::Factorial(19), 0u);
-    EXPECT_EQ(TCalcEngine::Factorial(-1), 0u);
+    EXPECT_EQ(CalcEngine::factorial(0), 1u);
+    EXPECT_EQ(CalcEngine::factorial(1), 1u);
+    EXPECT_EQ(CalcEngine::factorial(10), 3628800u);
+    EXPECT_EQ(CalcEngine::factorial(18), 6402373705728000u);
+    EXPECT_EQ(CalcEngine::factorial(19), 0u);
+    EXPECT_EQ(CalcEngine::factorial(-1), 0u);
 }
 
 TEST(ComputeFunction, AgreesWithExactValuesFarBeyondEightDigits)
@@ -178,7 +175,7 @@ TEST(ComputeFunction, AgreesWithExactValuesFarBeyondEightDigits)
         {"SQRT", "2", true, "1.41421356237309504880168872421"},
     };
     for (const Case& c : cases) {
-        const auto r = ComputeFunction(c.name, Decimal(c.x), c.radians);
+        const auto r = computeFunction(c.name, Decimal(c.x), c.radians);
         ASSERT_TRUE(r.has_value()) << c.name;
         const Decimal reference(c.exact);
         const Decimal scale = std::string_view(c.exact).size() > 25 ? Decimal("1e-29") : tolerance;
@@ -216,18 +213,18 @@ TEST(ComputeFunction, RefusesArgumentsOutsideTheDomain)
         {"nonsense", "1", true},
     };
     for (const Case& c : cases)
-        EXPECT_FALSE(ComputeFunction(c.name, Decimal(c.x), c.radians).has_value()) << c.name << "(" << c.x << ")";
+        EXPECT_FALSE(computeFunction(c.name, Decimal(c.x), c.radians).has_value()) << c.name << "(" << c.x << ")";
 }
 
 TEST(PowerInDouble, FailsOnlyWhereThePowerHasNoValue)
 {
-    EXPECT_EQ(PowerInDouble(Decimal(2), Decimal(10)), Decimal(1024));
-    EXPECT_EQ(PowerInDouble(Decimal(-2), Decimal(3)), Decimal(-8));
-    EXPECT_EQ(PowerInDouble(Decimal(0), Decimal(0)), Decimal(1));
-    EXPECT_EQ(PowerInDouble(Decimal(4), Decimal("0.5")), Decimal(2));
-    EXPECT_FALSE(PowerInDouble(Decimal(-2), Decimal("0.5")).has_value());
-    EXPECT_FALSE(PowerInDouble(Decimal(0), Decimal(-1)).has_value());
-    EXPECT_FALSE(PowerInDouble(Decimal(99999999), Decimal(99999999)).has_value());
+    EXPECT_EQ(powerInDouble(Decimal(2), Decimal(10)), Decimal(1024));
+    EXPECT_EQ(powerInDouble(Decimal(-2), Decimal(3)), Decimal(-8));
+    EXPECT_EQ(powerInDouble(Decimal(0), Decimal(0)), Decimal(1));
+    EXPECT_EQ(powerInDouble(Decimal(4), Decimal("0.5")), Decimal(2));
+    EXPECT_FALSE(powerInDouble(Decimal(-2), Decimal("0.5")).has_value());
+    EXPECT_FALSE(powerInDouble(Decimal(0), Decimal(-1)).has_value());
+    EXPECT_FALSE(powerInDouble(Decimal(99999999), Decimal(99999999)).has_value());
 }
 
 } // namespace

@@ -32,12 +32,12 @@ TEST_P(RoundIndicator, RoundsTheDigitText)
     EngineFixture f;
     f.host.config.eOkr = c.decimals;
     f.host.config.typeOkr = c.rule;
-    f.engine.RegX = c.regX;
-    f.engine.SignX = c.sign;
-    f.engine.RoundIndicator();
-    EXPECT_EQ(f.engine.RegX, c.rounded);
-    EXPECT_EQ(f.engine.SignX, c.roundedSign);
-    EXPECT_EQ(f.engine.ErrorFlag, c.error);
+    f.registers().regX = c.regX;
+    f.registers().signX = c.sign;
+    f.engine.roundIndicator();
+    EXPECT_EQ(f.engine.state().regX, c.rounded);
+    EXPECT_EQ(f.engine.state().signX, c.roundedSign);
+    EXPECT_EQ(f.engine.state().errorFlag, c.error);
     EXPECT_TRUE(f.host.indicator.empty()) << "RoundIndicator neither draws";
     EXPECT_TRUE(f.host.events.empty()) << "nor logs";
 }
@@ -90,17 +90,17 @@ INSTANTIATE_TEST_SUITE_P(Rules, RoundIndicator, ::testing::ValuesIn(kRoundCases)
 
 TEST(RoundDigits, HandlesShortTextsZeroAndNegativeCounts)
 {
-    EXPECT_EQ(TCalcEngine::RoundDigits("271828", 4, 0), "271800");
-    EXPECT_EQ(TCalcEngine::RoundDigits("271828", 9, 0), "271828");
-    EXPECT_EQ(TCalcEngine::RoundDigits("271828", -1, 0), "0");
-    EXPECT_EQ(TCalcEngine::RoundDigits("5", 0, 0), "10");
-    EXPECT_EQ(TCalcEngine::RoundDigits("4", 0, 0), "00");
-    EXPECT_EQ(TCalcEngine::RoundDigits("999", 2, 0), "1000");
-    EXPECT_EQ(TCalcEngine::RoundDigits("2 7 5", 2, 4), "280");
-    EXPECT_EQ(TCalcEngine::RoundDigits("265", 2, 4), "260");
-    EXPECT_EQ(TCalcEngine::RoundDigits("2651", 2, 4), "2700");
-    EXPECT_EQ(TCalcEngine::RoundDigits("2601", 2, 1), "2700");
-    EXPECT_EQ(TCalcEngine::RoundDigits("2699", 2, 2), "2600");
+    EXPECT_EQ(CalcEngine::roundDigits("271828", 4, 0), "271800");
+    EXPECT_EQ(CalcEngine::roundDigits("271828", 9, 0), "271828");
+    EXPECT_EQ(CalcEngine::roundDigits("271828", -1, 0), "0");
+    EXPECT_EQ(CalcEngine::roundDigits("5", 0, 0), "10");
+    EXPECT_EQ(CalcEngine::roundDigits("4", 0, 0), "00");
+    EXPECT_EQ(CalcEngine::roundDigits("999", 2, 0), "1000");
+    EXPECT_EQ(CalcEngine::roundDigits("2 7 5", 2, 4), "280");
+    EXPECT_EQ(CalcEngine::roundDigits("265", 2, 4), "260");
+    EXPECT_EQ(CalcEngine::roundDigits("2651", 2, 4), "2700");
+    EXPECT_EQ(CalcEngine::roundDigits("2601", 2, 1), "2700");
+    EXPECT_EQ(CalcEngine::roundDigits("2699", 2, 2), "2600");
 }
 
 TEST(RoundKey, LogsRoundsAndCopiesWithBuffObm)
@@ -138,7 +138,7 @@ TEST(RoundKey, IsRefusedInTheEState)
     f.host.config.showBtnF = true;
     f.press("9 5 1 4 7 8 6 * 7 5 *");
     f.host.clearRecords();
-    f.engine.FMode = true; // as if F had been pressed before the overflow
+    f.registers().fMode = true; // as if F had been pressed before the overflow
     f.press("=");
     EXPECT_EQ(f.shown(), "7.1360895 E");
     EXPECT_TRUE(f.host.events.empty());
@@ -177,7 +177,7 @@ TEST(RoundCommand, DoesNothingWithoutCBOkr)
     EngineFixture f;
     f.press("2 . 7 1 8 2 8 O");
     EXPECT_EQ(f.shown(), "2.71828");
-    EXPECT_EQ(f.engine.DigitCount, 6);
+    EXPECT_EQ(f.engine.state().digitCount, 6);
 }
 
 TEST(RoundCommand, KeepsTheFModeAndTheLastKey)
@@ -194,12 +194,12 @@ TEST(CopyToClipboard, WritesTheSignedNumberWithAFullStop)
 {
     EngineFixture f;
     f.press("1 2 . 5 /-/");
-    f.engine.CopyToClipboard();
-    f.engine.RegX = "3,75";
-    f.engine.SignX = 1;
-    f.engine.CopyToClipboard();
+    f.engine.copyToClipboard();
+    f.registers().regX = "3,75";
+    f.registers().signX = 1;
+    f.engine.copyToClipboard();
     f.press("С 9 9 9 9 9 9 9 9 + 1 =");
-    f.engine.CopyToClipboard();
+    f.engine.copyToClipboard();
     EXPECT_EQ(f.host.copies, (std::vector<std::string>{"-12.5", "3.75", "1.0000000"}));
 }
 
@@ -224,26 +224,20 @@ TEST_P(Paste, TakesOnlyAStrictNumber)
     const PasteCase& c = GetParam();
     EngineFixture f;
     f.press("7 + 4");
-    f.engine.KeyHit = false;
     f.host.clearRecords();
-    const TCalcEngine before = f.engine;
+    const EngineState before = f.engine.state();
     f.host.clipboard = c.clipboard;
-    f.engine.PasteFromClipboard();
+    f.engine.pasteFromClipboard();
     if (c.fields.empty()) {
-        EXPECT_EQ(f.engine.RegX, before.RegX);
-        EXPECT_EQ(f.engine.SignX, before.SignX);
-        EXPECT_EQ(f.engine.DigitCount, before.DigitCount);
-        EXPECT_EQ(f.engine.LastKey, before.LastKey);
-        EXPECT_FALSE(f.engine.KeyHit);
+        EXPECT_TRUE(f.engine.state() == before) << "no register may change";
         EXPECT_TRUE(f.host.events.empty());
         EXPECT_TRUE(f.host.indicator.empty());
         return;
     }
     expectFields(f.engine, c.fields);
     expectFields(f.engine, "LastKey=0 OpState=2 RegY=7 PendingOp=+ ErrorFlag=0");
-    EXPECT_TRUE(f.engine.KeyHit);
     EXPECT_EQ(f.host.events, std::vector<std::string>{"."});
-    EXPECT_EQ(f.host.indicator.back(), f.engine.RegX);
+    EXPECT_EQ(f.host.indicator.back(), f.engine.state().regX);
 }
 
 const PasteCase kPasteCases[] = {
@@ -278,7 +272,7 @@ TEST(Paste, ThenTypingContinuesTheNumber)
 {
     EngineFixture f;
     f.host.clipboard = "12.5";
-    f.engine.PasteFromClipboard();
+    f.engine.pasteFromClipboard();
     f.press("3 +");
     EXPECT_EQ(f.shown(), "12.53");
 }
@@ -289,14 +283,14 @@ TEST(Paste, IsRefusedInTheEState)
         SCOPED_TRACE(keys);
         EngineFixture f;
         f.press(keys);
-        ASSERT_TRUE(f.engine.ErrorFlag);
-        const std::string regX = f.engine.RegX;
+        ASSERT_TRUE(f.engine.state().errorFlag);
+        const std::string regX = f.engine.state().regX;
         const std::size_t events = f.host.events.size();
         f.host.clipboard = "5";
-        f.engine.PasteFromClipboard();
-        EXPECT_EQ(f.engine.RegX, regX);
-        EXPECT_EQ(f.engine.DigitCount, 0);
-        EXPECT_TRUE(f.engine.ErrorFlag);
+        f.engine.pasteFromClipboard();
+        EXPECT_EQ(f.engine.state().regX, regX);
+        EXPECT_EQ(f.engine.state().digitCount, 0);
+        EXPECT_TRUE(f.engine.state().errorFlag);
         EXPECT_EQ(f.host.events.size(), events);
     }
 }

@@ -1,4 +1,4 @@
-// The builder's steps one by one, with the engine's registers set by hand before each event.
+// The builder's handlers one by one, with the registers set by hand before each event.
 // The whole chain engine + builder is checked by the table in LogTableTest.cpp.
 #include "log/LogBuilder.h"
 
@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The result separator: the "=" between an expression and its result has a no-break space after it.
@@ -33,32 +35,44 @@ class LogBuilderTest : public ::testing::Test
 protected:
     void setX(const std::string& reg, int sign = 1, bool error = false)
     {
-        engine.RegX = reg;
-        engine.SignX = sign;
-        engine.ErrorFlag = error;
+        state.regX = reg;
+        state.signX = sign;
+        state.errorFlag = error;
     }
     void setY(const std::string& reg, int sign = 1)
     {
-        engine.RegY = reg;
-        engine.SignY = sign;
+        state.regY = reg;
+        state.signY = sign;
     }
     // Starts from a line in progress with the given head and tail, as earlier events left it.
     void startLine(const std::string& head, const std::string& tail)
     {
-        builder.LogHead = head;
-        builder.LogTail = tail;
+        builder.head = head;
+        builder.tail = tail;
         memo.putLast(head + tail);
     }
-    void send(std::initializer_list<const char*> events)
+    // Sends events by their names.
+    void send(std::initializer_list<std::string_view> events)
     {
-        for (const char* e : events)
-            builder.AddLogEntry(e);
+        for (const std::string_view name : events) {
+            const auto event = eventNamed(name);
+            ASSERT_TRUE(event.has_value()) << "no event is named " << name;
+            builder.addLogEntry(*event);
+        }
+    }
+    static std::optional<LogEvent> eventNamed(std::string_view name)
+    {
+        for (int i = 0; i < kLogEventCount; ++i) {
+            if (logEventName(static_cast<LogEvent>(i)) == name)
+                return static_cast<LogEvent>(i);
+        }
+        return std::nullopt;
     }
 
     test::RecordingHost host;
-    TCalcEngine engine{host};
+    EngineState state;
     MemoLog memo;
-    LogBuilder builder{memo, engine, host};
+    LogBuilder builder{memo, state, host};
 };
 
 TEST_F(LogBuilderTest, TheTypedNumberShowsItsSignAndErrorMark)
@@ -86,17 +100,17 @@ TEST_F(LogBuilderTest, EntryAfterAnOperatorMovesTheOperatorIntoTheHead)
 {
     setX("3");
     send({"3"});
-    engine.PendingOp = "+";
-    engine.OpState = 1;
+    state.pendingOp = "+";
+    state.opState = 1;
     send({"Op1"});
-    EXPECT_EQ(builder.LogHead, "3");
-    EXPECT_EQ(builder.LogTail, " + ");
-    engine.OpState = 2;
+    EXPECT_EQ(builder.head, "3");
+    EXPECT_EQ(builder.tail, " + ");
+    state.opState = 2;
     setX("4");
     send({"4"});
     setX("4.", -1);
     send({".", "/-/"});
-    EXPECT_EQ(builder.LogHead, "3 + ");
+    EXPECT_EQ(builder.head, "3 + ");
     EXPECT_EQ(memo.lines(), Lines{"3 + (-4.)"});
 }
 
@@ -144,7 +158,7 @@ TEST_F(LogBuilderTest, FunctionTermsAreBuiltAroundTheirOperand)
         memo.setLines({});
         startLine(c.head, c.tail);
         setX(c.reg, c.sign);
-        engine.Radians = c.radians;
+        state.radians = c.radians;
         send({c.event});
         std::string inProgress(c.finished);
         inProgress.resize(inProgress.size() - 3);
@@ -208,16 +222,16 @@ TEST_F(LogBuilderTest, PercentTakesTheLeftOperandFromTheRegistersWhenTheLineHasN
 {
     startLine("", "75");
     setY("200", -1);
-    engine.PendingOp = "*";
+    state.pendingOp = "*";
     send({"%a"});
     setX("150", -1);
     send({"%b"});
     EXPECT_EQ(memo.lines(), (Lines{"-200 * 75%" SEP "-150", ""}));
-    EXPECT_TRUE(builder.LogHead.empty());
-    EXPECT_TRUE(builder.LogTail.empty());
+    EXPECT_TRUE(builder.head.empty());
+    EXPECT_TRUE(builder.tail.empty());
 
     startLine("600 - ", "10");
-    engine.PendingOp = "-";
+    state.pendingOp = "-";
     send({"%a"});
     setX("540");
     send({"%b"});
@@ -235,7 +249,7 @@ TEST_F(LogBuilderTest, ChainedOperationFinishesTheLineAndStartsTheNextWithTheRes
     startLine("9514786 * ", "75");
     send({"Op2a"});
     setX("7.1360895", 1, true);
-    engine.PendingOp = "*";
+    state.pendingOp = "*";
     send({"Op2b"});
     EXPECT_EQ(memo.lines(), (Lines{"9514786 * 75" SEP "7.1360895E", "7.1360895E * "}));
 
@@ -243,7 +257,7 @@ TEST_F(LogBuilderTest, ChainedOperationFinishesTheLineAndStartsTheNextWithTheRes
     startLine("2 - ", "7");
     send({"Op2a"});
     setX("5", -1);
-    engine.PendingOp = "/";
+    state.pendingOp = "/";
     send({"Op2b"});
     EXPECT_EQ(memo.lines(), (Lines{"2 - 7" SEP "-5", "-5 / "}));
 }
@@ -252,13 +266,13 @@ TEST_F(LogBuilderTest, OperationKeyAfterAFinishedLineStartsFromTheRegister)
 {
     // After "=" the line is empty: the register starts it.
     setX("5");
-    engine.PendingOp = "+";
-    engine.OpState = 1;
+    state.pendingOp = "+";
+    state.opState = 1;
     send({"Op1"});
     EXPECT_EQ(memo.lastLine(), "5 + ");
 
     // A second operation key replaces the operator rather than adding one.
-    engine.PendingOp = "-";
+    state.pendingOp = "-";
     send({"Op1"});
     EXPECT_EQ(memo.lastLine(), "5 - ");
 
@@ -267,7 +281,7 @@ TEST_F(LogBuilderTest, OperationKeyAfterAFinishedLineStartsFromTheRegister)
     send({"/-/"});
     EXPECT_EQ(memo.lastLine(), "(-5) - ");
 
-    engine.OpState = 2;
+    state.opState = 2;
     setX("3");
     send({"3"});
     EXPECT_EQ(memo.lastLine(), "(-5) - 3");
@@ -277,8 +291,8 @@ TEST_F(LogBuilderTest, OperationKeyWithNothingTypedRepeatsTheOperand)
 {
     // A result followed by "*" and "=" squares it.
     setX("5");
-    engine.PendingOp = "*";
-    engine.OpState = 1;
+    state.pendingOp = "*";
+    state.opState = 1;
     send({"Op1", "*="});
     setX("25");
     send({"="});
@@ -302,17 +316,17 @@ TEST_F(LogBuilderTest, MemoryAddAndSubtractWriteTheComputationAndTheMemory)
 {
     startLine("369 * ", "8");
     setX("2952");
-    engine.RegM = "1123.5";
-    engine.SignM = -1;
+    state.regM = "1123.5";
+    state.signM = -1;
     send({"П-"});
     startLine("", "(-5)");
     setX("5", -1);
-    engine.RegM = "1118.5";
+    state.regM = "1118.5";
     send({"П+"});
     EXPECT_EQ(memo.lines(), (Lines{"369 * 8" SEP "2952 =>", "П= П-2952" SEP "-1123.5", "(-5)" SEP "-5 =>",
                                    "П= П+(-5)" SEP "-1118.5", ""}));
-    EXPECT_TRUE(builder.LogHead.empty());
-    EXPECT_TRUE(builder.LogTail.empty());
+    EXPECT_TRUE(builder.head.empty());
+    EXPECT_TRUE(builder.tail.empty());
 }
 
 TEST_F(LogBuilderTest, OperationKeyDirectlyFollowedByEquals)
@@ -321,7 +335,7 @@ TEST_F(LogBuilderTest, OperationKeyDirectlyFollowedByEquals)
     setX("7");
     send({"/="});
     setX("0.1428571");
-    engine.PendingOp = "/";
+    state.pendingOp = "/";
     send({"="});
     EXPECT_EQ(memo.lines(), (Lines{"7 /  =>", "1 / 7" SEP "0.1428571", ""}));
 
@@ -331,7 +345,7 @@ TEST_F(LogBuilderTest, OperationKeyDirectlyFollowedByEquals)
     setX("5");
     send({"-="});
     setX("7", -1);
-    engine.PendingOp = "-";
+    state.pendingOp = "-";
     send({"="});
     EXPECT_EQ(memo.lines(), (Lines{"-2 - 5" SEP "-7", ""}));
 
@@ -346,7 +360,7 @@ TEST_F(LogBuilderTest, RepeatedEqualsWritesTheConstantAndSkipsAnIdenticalLine)
 {
     setX("6");
     setY("2");
-    engine.PendingOp = "*";
+    state.pendingOp = "*";
     send({"Const="});
     EXPECT_EQ(memo.lastLine(), "6 * 2");
     setX("12");
@@ -358,7 +372,7 @@ TEST_F(LogBuilderTest, RepeatedEqualsWritesTheConstantAndSkipsAnIdenticalLine)
     startLine("5 + ", "0");
     setX("5");
     setY("0");
-    engine.PendingOp = "+";
+    state.pendingOp = "+";
     send({"="});
     send({"Const="});
     EXPECT_EQ(memo.lastLine(), "5 + 0");
@@ -366,7 +380,7 @@ TEST_F(LogBuilderTest, RepeatedEqualsWritesTheConstantAndSkipsAnIdenticalLine)
     EXPECT_EQ(memo.lines(), (Lines{"5 + 0" SEP "5", ""}));
 
     setX("0.5", -1, true);
-    engine.PendingOp = "^";
+    state.pendingOp = "^";
     send({"Const="});
     EXPECT_EQ(memo.lastLine(), "-0.5 ^ 0");
 }
@@ -376,7 +390,7 @@ TEST_F(LogBuilderTest, EqualsWithoutPendingOperationWritesNothing)
     startLine("", "5");
     send({"="});
     EXPECT_EQ(memo.lines(), Lines{"5"});
-    EXPECT_EQ(builder.LogTail, "5");
+    EXPECT_EQ(builder.tail, "5");
 }
 
 TEST_F(LogBuilderTest, ClearKeepsAnUnfinishedLineAndSkipsABlankOne)
@@ -411,14 +425,16 @@ TEST_F(LogBuilderTest, EveryEventMarksTheLogChangedAndRefreshesTheView)
     builder.setObserver(&view);
     memo.setLines({"1 + 2" SEP "3", ""});
     startLine("4", " * ");
-    send({"Обновить"});
+    builder.refreshView();
     EXPECT_EQ(memo.lines(), (Lines{"1 + 2" SEP "3", "4 * "}));
-    EXPECT_TRUE(builder.LogDirty);
+    EXPECT_TRUE(builder.dirty);
     EXPECT_EQ(view.scrolls, 1);
     EXPECT_EQ(view.refreshes, 1);
 
     view.locked = true;
-    send({"unknown"});
+    builder.dirty = false;
+    send({"^="});
+    EXPECT_TRUE(builder.dirty);
     EXPECT_EQ(view.scrolls, 1);
     EXPECT_EQ(view.refreshes, 2);
     EXPECT_EQ(memo.lines(), (Lines{"1 + 2" SEP "3", "4 * "}));

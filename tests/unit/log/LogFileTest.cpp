@@ -186,17 +186,17 @@ TEST_F(LogFileTest, ReadOnlyFolderFailsQuietlyAndLeavesTheOldFile)
 TEST_F(LogFileTest, DeactivationSavesOnlyAfterAChange)
 {
     test::RecordingHost host;
-    TCalcEngine engine{host};
+    EngineState state;
     MemoLog memo;
-    LogBuilder builder{memo, engine, host};
+    LogBuilder builder{memo, state, host};
 
     EXPECT_FALSE(SaveLogOnDeactivation(file, memo, builder));
     EXPECT_FALSE(fs::exists(file));
 
-    engine.RegX = "7";
-    builder.AddLogEntry("7");
+    state.regX = "7";
+    builder.addLogEntry(digitEvent(7));
     EXPECT_TRUE(SaveLogOnDeactivation(file, memo, builder));
-    EXPECT_FALSE(builder.LogDirty);
+    EXPECT_FALSE(builder.dirty);
     EXPECT_EQ(readBytes(), "7\r\n");
 
     // A second deactivation without a key in between writes nothing.

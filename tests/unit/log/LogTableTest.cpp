@@ -38,7 +38,7 @@ class LogTable : public ::testing::TestWithParam<LogCase>
 protected:
     LogTable()
     {
-        host.forwardLogEntry = [this](const std::string& event) { builder.AddLogEntry(event); };
+        host.forwardLogEntry = [this](LogEvent event) { builder.addLogEntry(event); };
         host.config.showBtnF = true;
         host.config.cbOkr = true;
         host.config.eOkr = 3;
@@ -51,16 +51,16 @@ protected:
         std::string key;
         while (in >> key) {
             if (key == "Обновить")
-                builder.AddLogEntry(key);
+                builder.refreshView();
             else
                 test::pressKeys(engine, host.config, key);
         }
     }
 
     test::RecordingHost host;
-    TCalcEngine engine{host};
+    CalcEngine engine{host};
     MemoLog memo;
-    LogBuilder builder{memo, engine, host};
+    LogBuilder builder{memo, engine.state(), host};
 };
 
 // "memory add" -> "MemoryAdd", for readable test names.
@@ -84,10 +84,9 @@ std::string caseName(const ::testing::TestParamInfo<LogCase>& info)
 TEST_P(LogTable, WholeLog)
 {
     const LogCase& c = GetParam();
-    engine.Radians = c.radians;
+    engine.setRadians(c.radians);
     std::string memory = c.memory;
-    engine.SignM = memory.front() == '-' ? -1 : 1;
-    engine.RegM = memory.front() == '-' ? memory.substr(1) : memory;
+    ASSERT_TRUE(engine.setMemory(memory.front() == '-' ? -1 : 1, memory.front() == '-' ? memory.substr(1) : memory));
 
     press(c.keys);
     EXPECT_EQ(memo.lines(), c.lines);

@@ -32,9 +32,9 @@ protected:
     }
 
     test::RecordingHost host;
-    TCalcEngine engine{host};
+    EngineState state;
     MemoLog memo;
-    LogBuilder builder{memo, engine, host};
+    LogBuilder builder{memo, state, host};
     LogViewModel view{memo};
     std::string shown;
     int labelChanges = 0;
@@ -67,12 +67,12 @@ TEST_F(LogViewModelTest, EachEventShowsTheNewestLinesBehindTheDepth)
     auto lines = numberedLines(9);
     lines.emplace_back();
     memo.setLines(lines);
-    builder.AddLogEntry("Обновить");
+    builder.refreshView();
     EXPECT_EQ(view.LogTopLine(), 7);
     EXPECT_EQ(shown, "line 7\nline 8\n");
 
-    engine.RegX = "42";
-    builder.AddLogEntry("4");
+    state.regX = "42";
+    builder.addLogEntry(digitEvent(4));
     EXPECT_EQ(view.LogTopLine(), 7);
     EXPECT_EQ(shown, "line 7\nline 8\n42");
 }
@@ -80,7 +80,7 @@ TEST_F(LogViewModelTest, EachEventShowsTheNewestLinesBehindTheDepth)
 TEST_F(LogViewModelTest, AShortLogStartsAtTheTop)
 {
     view.setFaceSize(1, 768);
-    builder.AddLogEntry("Обновить");
+    builder.refreshView();
     EXPECT_EQ(view.LogTopLine(), 0);
     EXPECT_EQ(view.maximum(), 1);
 }
@@ -179,13 +179,13 @@ TEST_F(LogViewModelTest, LockedViewStaysWhereTheUserPutItUntilUnlocked)
     EXPECT_TRUE(view.LogScrollLocked());
 
     memo.appendEmpty();
-    builder.AddLogEntry("Обновить");
+    builder.refreshView();
     EXPECT_EQ(view.LogTopLine(), 2);
     EXPECT_EQ(memo.lineCount(), 21);
 
     // The view is still refreshed while locked.
     memo.setLines(numberedLines(20));
-    builder.AddLogEntry("Обновить");
+    builder.refreshView();
     EXPECT_EQ(view.LogTopLine(), 2);
     EXPECT_EQ(shown, "line 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\nline 11");
 
