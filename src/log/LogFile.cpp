@@ -38,12 +38,12 @@ std::vector<std::string> splitLines(const std::string& bytes)
 
 } // namespace
 
-std::filesystem::path LogFilePath(const std::filesystem::path& programDir)
+std::filesystem::path logFilePath(const std::filesystem::path& programDir)
 {
     return programDir / "Sys" / "log.txt";
 }
 
-bool LoadLogFile(const std::filesystem::path& path, MemoLog& memo)
+bool loadLogFile(const std::filesystem::path& path, MemoLog& memo)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
@@ -58,7 +58,7 @@ bool LoadLogFile(const std::filesystem::path& path, MemoLog& memo)
     return true;
 }
 
-bool SaveLogFile(const std::filesystem::path& path, MemoLog& memo)
+bool saveLogFile(const std::filesystem::path& path, MemoLog& memo)
 {
     if (memo.lineCount() > kLogFileMaxLines)
         memo.deleteFirst(memo.lineCount() - kLogFileMaxLines);
@@ -70,12 +70,12 @@ bool SaveLogFile(const std::filesystem::path& path, MemoLog& memo)
     return replaceFileAtomically(path, bytes);
 }
 
-bool SaveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder)
+bool saveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder)
 {
     if (!builder.dirty)
         return false;
     // A failed write is not retried at the next deactivation: the program reports no log failure.
-    SaveLogFile(path, memo);
+    saveLogFile(path, memo);
     builder.dirty = false;
     return true;
 }

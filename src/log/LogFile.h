@@ -12,22 +12,22 @@ namespace calc {
 inline constexpr int kLogFileMaxLines = 100;
 
 // "<program folder>/Sys/log.txt".
-std::filesystem::path LogFilePath(const std::filesystem::path& programDir);
+std::filesystem::path logFilePath(const std::filesystem::path& programDir);
 
 // Replaces the log's lines by the file's (CR LF, a lone LF and a lone CR each end a line; a final
 // line end starts no further line) and appends an empty line when the last one is not empty. A
 // missing or unreadable file leaves the log untouched and returns false.
-bool LoadLogFile(const std::filesystem::path& path, MemoLog& memo);
+bool loadLogFile(const std::filesystem::path& path, MemoLog& memo);
 
 // Cuts the log to its last 100 lines, then replaces the file with them. The file is written to a
 // temporary file beside it and renamed over it, so a crash leaves the old or the new file, never a
 // torn one. The folder is never created: a missing folder or a file that may not be written
 // returns false and changes no file (the log in memory is cut all the same).
-bool SaveLogFile(const std::filesystem::path& path, MemoLog& memo);
+bool saveLogFile(const std::filesystem::path& path, MemoLog& memo);
 
 // The program lost the activation: when the log changed since the last save (the builder's dirty flag), save it and
 // clear the flag. Returns whether it was due, which is also when the caller writes the memory
 // register to the settings; a second deactivation without a new event writes nothing.
-bool SaveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder);
+bool saveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder);
 
 } // namespace calc

@@ -5,7 +5,7 @@
 
 namespace calc {
 
-LogScrollSteps LogScrollStepsFor(int faceSize, int screenHeight)
+LogScrollSteps logScrollStepsFor(int faceSize, int screenHeight)
 {
     switch (faceSize) {
     case 1:
@@ -22,7 +22,7 @@ LogScrollSteps LogScrollStepsFor(int faceSize, int screenHeight)
 
 LogViewModel::LogViewModel(MemoLog& memo) : m_memo(memo), m_maximum(memo.lineCount())
 {
-    m_memo.setChangeNotification([this] { MemoLogChange(); });
+    m_memo.setChangeNotification([this] { memoLogChanged(); });
 }
 
 LogViewModel::~LogViewModel()
@@ -38,61 +38,61 @@ void LogViewModel::attach(LogBuilder& builder)
     builder.setObserver(this);
 }
 
-void LogViewModel::setLogTopLine(int line)
+void LogViewModel::setTopLine(int line)
 {
     const int clamped = std::clamp(line, 0, m_maximum);
     if (clamped == m_topLine)
         return;
     m_topLine = clamped;
-    JvScrollBar1Change();
+    refreshLabel();
 }
 
-void LogViewModel::MemoLogChange()
+void LogViewModel::memoLogChanged()
 {
     m_maximum = m_memo.lineCount();
     if (m_topLine > m_maximum)
-        setLogTopLine(m_maximum);
+        setTopLine(m_maximum);
 }
 
 void LogViewModel::setFaceSize(int faceSize, int screenHeight)
 {
-    m_steps = LogScrollStepsFor(faceSize, screenHeight);
+    m_steps = logScrollStepsFor(faceSize, screenHeight);
 }
 
-void LogViewModel::ScrollLineUp()
+void LogViewModel::scrollLineUp()
 {
-    setLogTopLine(m_topLine - 1);
+    setTopLine(m_topLine - 1);
 }
 
-void LogViewModel::ScrollLineDown()
+void LogViewModel::scrollLineDown()
 {
-    setLogTopLine(m_topLine + 1);
+    setTopLine(m_topLine + 1);
 }
 
-void LogViewModel::ActionPageUpLog()
+void LogViewModel::scrollPageUp()
 {
-    setLogTopLine(m_topLine - m_steps.pageStep);
+    setTopLine(m_topLine - m_steps.pageStep);
 }
 
 // The lowest page start keeps the last p - 2 lines in view, not a single line; a page down from
 // further on therefore moves back to it.
-void LogViewModel::ActionPageDownLog()
+void LogViewModel::scrollPageDown()
 {
     const int last = m_memo.lineCount() - m_steps.pageStep + 2;
-    setLogTopLine(std::min(m_topLine + m_steps.pageStep, last));
+    setTopLine(std::min(m_topLine + m_steps.pageStep, last));
 }
 
-void LogViewModel::ActionHomeLog()
+void LogViewModel::scrollHome()
 {
-    setLogTopLine(0);
+    setTopLine(0);
 }
 
-void LogViewModel::ActionEndLog()
+void LogViewModel::scrollEnd()
 {
-    setLogTopLine(m_memo.lineCount() - m_steps.pageStep + 2);
+    setTopLine(m_memo.lineCount() - m_steps.pageStep + 2);
 }
 
-void LogViewModel::LabelLogDblClick()
+void LogViewModel::toggleScrollLock()
 {
     m_locked = !m_locked;
     if (m_onLockChanged)
@@ -101,23 +101,23 @@ void LogViewModel::LabelLogDblClick()
         m_builder->refreshView();
 }
 
-void LogViewModel::FirstActivation()
+void LogViewModel::firstActivation()
 {
     if (m_activated)
         return;
     m_activated = true;
-    MemoLogChange();
-    JvScrollBar1Change();
+    memoLogChanged();
+    refreshLabel();
     if (m_builder)
         m_builder->refreshView();
 }
 
 void LogViewModel::scrollToNewest()
 {
-    setLogTopLine(std::max(m_memo.lineCount() - m_steps.depth, 0));
+    setTopLine(std::max(m_memo.lineCount() - m_steps.depth, 0));
 }
 
-void LogViewModel::JvScrollBar1Change()
+void LogViewModel::refreshLabel()
 {
     const auto& lines = m_memo.lines();
     const auto count = static_cast<int>(lines.size());

@@ -27,7 +27,7 @@ protected:
         dir = fs::temp_directory_path() / ("calc_log_test_" + std::to_string(::getpid()) + "_" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "Sys");
-        file = LogFilePath(dir);
+        file = logFilePath(dir);
     }
     void TearDown() override
     {
@@ -50,7 +50,7 @@ protected:
     {
         writeBytes(bytes);
         MemoLog memo;
-        EXPECT_TRUE(LoadLogFile(file, memo));
+        EXPECT_TRUE(loadLogFile(file, memo));
         return memo.lines();
     }
 
@@ -60,14 +60,14 @@ protected:
 
 TEST_F(LogFileTest, PathIsSysLogTxtInTheProgramFolder)
 {
-    EXPECT_EQ(LogFilePath("/opt/calc"), fs::path("/opt/calc/Sys/log.txt"));
+    EXPECT_EQ(logFilePath("/opt/calc"), fs::path("/opt/calc/Sys/log.txt"));
 }
 
 TEST_F(LogFileTest, SavesWindows1251WithCrLfAfterEveryLine)
 {
     MemoLog memo;
     memo.setLines({"15 + 20 =\u00A035", "sin(30\u00B0) =>", "П= П+124 =\u00A0124", ""});
-    ASSERT_TRUE(SaveLogFile(file, memo));
+    ASSERT_TRUE(saveLogFile(file, memo));
     EXPECT_EQ(readBytes(), "15 + 20 =\xA0"
                            "35\r\n"
                            "sin(30\xB0) =>\r\n"
@@ -85,7 +85,7 @@ TEST_F(LogFileTest, SaveKeepsTheLast100LinesInTheFileAndInMemory)
         lines.push_back("line " + std::to_string(i));
     MemoLog memo;
     memo.setLines(lines);
-    ASSERT_TRUE(SaveLogFile(file, memo));
+    ASSERT_TRUE(saveLogFile(file, memo));
 
     const Lines kept(lines.begin() + 30, lines.end());
     EXPECT_EQ(memo.lines(), kept);
@@ -100,7 +100,7 @@ TEST_F(LogFileTest, SaveReplacesTheWholeEarlierContent)
     writeBytes(std::string(5000, 'x'));
     MemoLog memo;
     memo.setLines({"1 + 1 =\u00A02", ""});
-    ASSERT_TRUE(SaveLogFile(file, memo));
+    ASSERT_TRUE(saveLogFile(file, memo));
     EXPECT_EQ(readBytes(), "1 + 1 =\xA0"
                            "2\r\n\r\n");
 }
@@ -136,9 +136,9 @@ TEST_F(LogFileTest, SavedLogLoadsBackUnchanged)
     MemoLog memo;
     const Lines lines = {"arcsin(0.5)\u00B0 =>", "30", "(-3) + ", "Ёё", ""};
     memo.setLines(lines);
-    ASSERT_TRUE(SaveLogFile(file, memo));
+    ASSERT_TRUE(saveLogFile(file, memo));
     MemoLog again;
-    ASSERT_TRUE(LoadLogFile(file, again));
+    ASSERT_TRUE(loadLogFile(file, again));
     EXPECT_EQ(again.lines(), lines);
 }
 
@@ -146,16 +146,16 @@ TEST_F(LogFileTest, MissingFileLeavesTheLogAsItWas)
 {
     MemoLog memo;
     memo.setLines({"kept", ""});
-    EXPECT_FALSE(LoadLogFile(file, memo));
+    EXPECT_FALSE(loadLogFile(file, memo));
     EXPECT_EQ(memo.lines(), (Lines{"kept", ""}));
 }
 
 TEST_F(LogFileTest, MissingFolderIsNotCreated)
 {
-    const fs::path elsewhere = LogFilePath(dir / "nowhere");
+    const fs::path elsewhere = logFilePath(dir / "nowhere");
     MemoLog memo;
     memo.setLines({"1", ""});
-    EXPECT_FALSE(SaveLogFile(elsewhere, memo));
+    EXPECT_FALSE(saveLogFile(elsewhere, memo));
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(LogFileTest, ReadOnlyLogFileStaysAsItIs)
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     MemoLog memo;
     memo.setLines({"new", ""});
-    EXPECT_FALSE(SaveLogFile(file, memo));
+    EXPECT_FALSE(saveLogFile(file, memo));
     EXPECT_EQ(readBytes(), "old\r\n");
 }
 
@@ -179,7 +179,7 @@ TEST_F(LogFileTest, ReadOnlyFolderFailsQuietlyAndLeavesTheOldFile)
     fs::permissions(dir / "Sys", fs::perms::owner_read | fs::perms::owner_exec);
     MemoLog memo;
     memo.setLines({"new", ""});
-    EXPECT_FALSE(SaveLogFile(file, memo));
+    EXPECT_FALSE(saveLogFile(file, memo));
     EXPECT_EQ(readBytes(), "old\r\n");
 }
 
@@ -190,18 +190,18 @@ TEST_F(LogFileTest, DeactivationSavesOnlyAfterAChange)
     MemoLog memo;
     LogBuilder builder{memo, state, host};
 
-    EXPECT_FALSE(SaveLogOnDeactivation(file, memo, builder));
+    EXPECT_FALSE(saveLogOnDeactivation(file, memo, builder));
     EXPECT_FALSE(fs::exists(file));
 
     state.regX = "7";
     builder.addLogEntry(digitEvent(7));
-    EXPECT_TRUE(SaveLogOnDeactivation(file, memo, builder));
+    EXPECT_TRUE(saveLogOnDeactivation(file, memo, builder));
     EXPECT_FALSE(builder.dirty);
     EXPECT_EQ(readBytes(), "7\r\n");
 
     // A second deactivation without a key in between writes nothing.
     writeBytes("untouched");
-    EXPECT_FALSE(SaveLogOnDeactivation(file, memo, builder));
+    EXPECT_FALSE(saveLogOnDeactivation(file, memo, builder));
     EXPECT_EQ(readBytes(), "untouched");
 }
 
