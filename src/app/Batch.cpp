@@ -1,12 +1,11 @@
 #include "app/Batch.h"
 
 #include "engine/KeyTokens.h"
+#include "util/Text.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <istream>
-#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -39,35 +38,6 @@ std::vector<Token> splitTokens(std::string_view line)
             tokens.push_back({line.substr(start, i - start), i});
     }
     return tokens;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// A decimal integer with an optional sign; values beyond the int range are held at its ends.
-std::optional<int> parseInteger(std::string_view text)
-{
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return std::nullopt;
-    long long value = 0;
-    constexpr long long kLimit = std::numeric_limits<int>::max();
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = std::min(value * 10 + (c - '0'), kLimit + 1);
-    }
-    if (negative)
-        value = -value;
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), kLimit));
 }
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is not well-formed.
@@ -257,36 +227,56 @@ bool BatchSession::applySetting(std::string_view assignment)
         return false;
     }
     const std::string_view key = assignment.substr(0, eq);
-    const std::optional<int> value = parseInteger(assignment.substr(eq + 1));
+    // A number beyond the int range counts as the nearer end, which every setting then holds
+    // within its own range.
+    const std::optional<int> value = text::parseInteger(assignment.substr(eq + 1), text::OutOfRange::Clamp);
     if (!value) {
         m_err << "calc_tr48: значение не целое число: " << assignment << '\n';
         return false;
     }
-    EngineSettings& s = m_host.config;
-    const bool on = *value != 0;
-    if (equalsIgnoringCase(key, "EOkr"))
-        s.eOkr = std::clamp(*value, -7, 7);
-    else if (equalsIgnoringCase(key, "TypeOkr"))
-        s.typeOkr = (*value >= 0 && *value <= 4) ? *value : -1;
-    else if (equalsIgnoringCase(key, "CBOkr"))
-        s.cbOkr = on;
-    else if (equalsIgnoringCase(key, "ShowBtnF"))
-        s.showBtnF = on;
-    else if (equalsIgnoringCase(key, "BuffObm"))
-        s.buffObm = on;
-    else if (equalsIgnoringCase(key, "Rad_Gr"))
-        m_engine.setRadians(on);
-    else if (equalsIgnoringCase(key, "Blink"))
-        s.blink = on;
-    else if (equalsIgnoringCase(key, "KeyDown"))
-        s.keyDown = on;
-    else if (equalsIgnoringCase(key, "Sound"))
-        s.sound = on;
-    else {
+    if (const std::optional<Setting> setting = settingByKey(key); !setting || !applyEngineSetting(*setting, *value)) {
         m_err << "calc_tr48: неизвестный ключ настройки: " << key << '\n';
         return false;
     }
     return true;
+}
+
+// The settings of sys.ini that reach the engine; the others have no meaning without a window.
+bool BatchSession::applyEngineSetting(Setting setting, int value)
+{
+    EngineSettings& s = m_host.config;
+    const bool on = value != 0;
+    switch (setting) {
+    case Setting::EOkr:
+        s.eOkr = std::clamp(value, -7, 7);
+        return true;
+    case Setting::TypeOkr:
+        s.typeOkr = (value >= 0 && value <= 4) ? value : -1;
+        return true;
+    case Setting::CBOkr:
+        s.cbOkr = on;
+        return true;
+    case Setting::ShowBtnF:
+        s.showBtnF = on;
+        return true;
+    case Setting::BuffObm:
+        s.buffObm = on;
+        return true;
+    case Setting::Rad_Gr:
+        m_engine.setRadians(on);
+        return true;
+    case Setting::Blink:
+        s.blink = on;
+        return true;
+    case Setting::KeyDown:
+        s.keyDown = on;
+        return true;
+    case Setting::Sound:
+        s.sound = on;
+        return true;
+    default:
+        return false;
+    }
 }
 
 void BatchSession::writeState(std::string_view in)

@@ -4,6 +4,7 @@
 #include "engine/EngineHost.h"
 #include "log/LogBuilder.h"
 #include "log/MemoLog.h"
+#include "shell/Settings.h"
 
 #include <iosfwd>
 #include <optional>
@@ -59,6 +60,7 @@ private:
     void runToken(std::string_view token);
     void runPaste(std::optional<std::string> text);
     bool applySetting(std::string_view assignment);
+    bool applyEngineSetting(Setting setting, int value);
     void writeState(std::string_view in);
 
     std::ostream& m_out;

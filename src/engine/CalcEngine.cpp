@@ -2,6 +2,7 @@
 
 #include "engine/CalcEngine.h"
 #include "engine/Decimal.h"
+#include "util/Text.h"
 
 #include <algorithm>
 
@@ -743,8 +744,7 @@ void CalcEngine::roundIndicator()
     m_state.regX = s;
     if (m_state.regX == "0")
         m_state.signX = 1;
-    const auto digits =
-        std::count_if(m_state.regX.begin(), m_state.regX.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto digits = std::count_if(m_state.regX.begin(), m_state.regX.end(), text::isDigit);
     if (digits > 8) {
         // The rounding carried beyond eight positions: 10^8 in the approximate form.
         m_state.errorFlag = true;
@@ -775,12 +775,8 @@ void CalcEngine::pasteFromClipboard()
         return;
     // A number copied with its line end pastes; otherwise only the strict number form with one
     // optional leading "-" is taken, so no register ever receives "1e5" or "+5".
-    std::string_view t = *clipboard;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!t.empty() && blank(t.front()))
-        t.remove_prefix(1);
-    while (!t.empty() && blank(t.back()))
-        t.remove_suffix(1);
+    std::string_view t =
+        text::trimIf(*clipboard, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
     const bool negative = !t.empty() && t.front() == '-';
     if (negative)
         t.remove_prefix(1);

@@ -2,17 +2,13 @@
 
 #include "engine/CalcEngine.h"
 #include "engine/Decimal.h"
+#include "util/Text.h"
 
 #include <algorithm>
 
 namespace calc {
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool isPoint(char c)
 {
@@ -21,11 +17,7 @@ bool isPoint(char c)
 
 std::string_view trimBlanks(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
+    return text::trimIf(text, [](char c) { return c == ' '; });
 }
 
 } // namespace
@@ -35,7 +27,7 @@ bool CalcEngine::isNumberText(std::string_view text)
     int digits = 0;
     int points = 0;
     for (char c : text) {
-        if (isDigit(c))
+        if (text::isDigit(c))
             ++digits;
         else if (isPoint(c))
             ++points;
@@ -77,7 +69,7 @@ std::string renderFixed16(const Decimal& value)
     const auto ePos = sci.find('e');
     std::string digits;
     for (std::size_t i = 0; i < ePos; ++i) {
-        if (isDigit(sci[i]))
+        if (text::isDigit(sci[i]))
             digits += sci[i];
     }
     int exponent = std::stoi(sci.substr(ePos + 1)); // place value of digits[0] is 10^exponent
@@ -156,7 +148,7 @@ std::string CalcEngine::cutToEightDigits(std::string_view text, bool normalize)
         if (digits == 8)
             break;
         copy += c;
-        if (isDigit(c)) {
+        if (text::isDigit(c)) {
             ++digits;
             nonZero = nonZero || c != '0';
         }
@@ -180,7 +172,7 @@ int CalcEngine::integerDigitCount(std::string_view text)
     for (char c : text) {
         if (isPoint(c))
             break;
-        if (!isDigit(c))
+        if (!text::isDigit(c))
             continue;
         significant = significant || c != '0';
         if (significant)

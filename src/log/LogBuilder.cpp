@@ -1,5 +1,7 @@
 #include "log/LogBuilder.h"
 
+#include "util/Text.h"
+
 #include <array>
 #include <string_view>
 
@@ -12,18 +14,6 @@ constexpr const char* kDegree = "\u00B0";
 bool isNegative(int sign)
 {
     return sign < 1;
-}
-
-// Trimmed of the characters with codes up to 32 at both ends, as the "is the line blank" tests want.
-// UTF-8 bytes of non-ASCII characters are all above 127, so a byte-wise trim is exact.
-std::string_view trimmed(std::string_view text)
-{
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 bool isOperatorPiece(std::string_view text)
@@ -239,14 +229,14 @@ void LogBuilder::keepClearedCalculation()
 {
     head.clear();
     tail.clear();
-    if (!trimmed(m_memo.lastLine()).empty())
+    if (!text::trimControls(m_memo.lastLine()).empty())
         m_memo.appendEmpty();
 }
 
 // A cleared entry keeps the line with the wrong operand; the retyped one goes below it.
 void LogBuilder::keepLineWithClearedEntry()
 {
-    const auto last = trimmed(m_memo.lastLine());
+    const auto last = text::trimControls(m_memo.lastLine());
     if (!last.empty() && last != "0")
         m_memo.appendEmpty();
 }

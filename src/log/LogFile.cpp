@@ -1,6 +1,6 @@
 #include "log/LogFile.h"
 
-#include "log/Cp1251.h"
+#include "util/Cp1251.h"
 #include "util/FileReplace.h"
 
 #include <fstream>

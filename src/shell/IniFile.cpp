@@ -1,7 +1,8 @@
 #include "shell/IniFile.h"
 
-#include "log/Cp1251.h"
+#include "util/Cp1251.h"
 #include "util/FileReplace.h"
+#include "util/Text.h"
 
 #include <chrono>
 #include <fstream>
@@ -48,18 +49,14 @@ bool isBlank(char c)
 
 std::string_view trim(std::string_view s)
 {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return text::trimIf(s, isBlank);
 }
 
 // Case folding of one Windows-1251 byte: Latin and Cyrillic capitals to their small letters.
 unsigned char foldCase(unsigned char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<unsigned char>(c + ('a' - 'A'));
+    if (c < 0x80)
+        return static_cast<unsigned char>(text::asciiLower(static_cast<char>(c)));
     if (c >= 0xC0 && c <= 0xDF) // А..Я
         return static_cast<unsigned char>(c + 0x20);
     switch (c) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Text.h"
+
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -160,7 +162,7 @@ std::string memoryText(const MemoryValue& memory);
 // ("." or ","), nothing else. Anything else (the empty text included) gives nothing.
 std::optional<MemoryValue> parseMemory(std::string_view text);
 // A decimal integer with an optional sign that fits an int; nothing for any other text.
-std::optional<int> parseInteger(std::string_view text);
+using text::parseInteger;
 
 // "<program folder>/Sys/sys.ini". The folder "Sys" belongs to the installation.
 std::filesystem::path settingsFilePath(const std::filesystem::path& programDir);

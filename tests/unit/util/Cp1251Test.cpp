@@ -1,4 +1,4 @@
-#include "log/Cp1251.h"
+#include "util/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace calc::text {
+
+// The few text rules the engine, the log, the settings file and the batch mode share. All of them
+// work on bytes: UTF-8 and Windows-1251 letters are above 127 and never match the ASCII tests.
+
+constexpr bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// At least one character, and only the digits 0..9.
+bool isDigits(std::string_view text);
+
+// The text without the given characters at its ends.
+template <typename IsTrimmed> std::string_view trimIf(std::string_view text, IsTrimmed isTrimmed)
+{
+    while (!text.empty() && isTrimmed(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isTrimmed(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The text without the characters with codes up to 32 (controls and the space) at its ends.
+std::string_view trimControls(std::string_view text);
+
+// ASCII case folding: "A".."Z" become "a".."z", every other byte stays.
+constexpr char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// What a decimal integer beyond the int range gives.
+enum class OutOfRange
+{
+    Refuse, // nothing
+    Clamp,  // the nearer end of the int range
+};
+
+// A decimal integer with an optional "+" or "-" and at least one digit, nothing else (no blanks).
+std::optional<int> parseInteger(std::string_view text, OutOfRange outOfRange = OutOfRange::Refuse);
+
+} // namespace calc::text
