@@ -1,5 +1,7 @@
 #pragma once
 
+#include "face/geometry/FaceGeometry.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -26,8 +28,8 @@ namespace calc::face {
 class FaceArt
 {
 public:
-    static constexpr int kRefWidth = 507;
-    static constexpr int kRefHeight = 912;
+    static constexpr int kRefWidth = kReferenceWidth;
+    static constexpr int kRefHeight = kReferenceHeight;
 
     // Loads the artwork from the resources (":/face/face.svg" and ":/face/face_down.svg").
     FaceArt();

@@ -133,12 +133,14 @@ FaceLayout computeLayout(int size, int screenHeight)
     l.labelSmallFont = kSmallFont[idx(size)];
 
     if (size == 4)
-        l.logPanel = {W * 45 / 507, H * 38 / 912, W * 415 / 507, H * 138 / 912};
+        l.logPanel = {W * 45 / kReferenceWidth, H * 38 / kReferenceHeight, W * 415 / kReferenceWidth,
+                      H * 138 / kReferenceHeight};
     else
-        l.logPanel = {W * 47 / 507, H * 38 / 912, W * 413 / 507, H * 138 / 912};
+        l.logPanel = {W * 47 / kReferenceWidth, H * 38 / kReferenceHeight, W * 413 / kReferenceWidth,
+                      H * 138 / kReferenceHeight};
     l.logFont = kLogFont[idx(size)];
 
-    l.memoryLabel = {W * 49 / 507, H * 346 / 912 - kMemoryRaise[idx(size)]};
+    l.memoryLabel = {W * 49 / kReferenceWidth, H * 346 / kReferenceHeight - kMemoryRaise[idx(size)]};
     l.memoryFont = kMemoryFont[idx(size)];
 
     switch (size) {
@@ -297,9 +299,9 @@ Rect activityMarkRect(int size, int faceWidth, int faceHeight, int windowHeight,
     static constexpr std::array<int, 4> topShift = {-1, -1, -1, -3};
     static constexpr std::array<int, 4> indicatorOnlyShift = {-1, -3, -1, -4};
     const int side = size == 4 ? 14 : 7;
-    const int left = roundRatio(faceWidth * 438LL, 507) + leftShift[idx(size)];
+    const int left = roundRatio(faceWidth * 438LL, kReferenceWidth) + leftShift[idx(size)];
     const int top = indicatorOnly ? windowHeight / 2 + indicatorOnlyShift[idx(size)]
-                                  : roundRatio(faceHeight * 235LL, 912) + topShift[idx(size)];
+                                  : roundRatio(faceHeight * 235LL, kReferenceHeight) + topShift[idx(size)];
     return {left, top, side, side};
 }
 

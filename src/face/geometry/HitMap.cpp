@@ -62,7 +62,8 @@ Point gridPoint(int row, int column, int faceWidth, int faceHeight)
 {
     const int W = faceWidth;
     const int H = faceHeight;
-    return {W * 64 / 507 + column * (W * 95 / 507), H * 530 / 912 + row * (H * 76 / 912)};
+    return {W * 64 / kReferenceWidth + column * (W * 95 / kReferenceWidth),
+            H * 530 / kReferenceHeight + row * (H * 76 / kReferenceHeight)};
 }
 
 std::optional<Point> gridPointOf(std::string_view keyName, int faceWidth, int faceHeight)

@@ -55,7 +55,7 @@ TEST(HitMap, TheFaceMapsBackWithTheFractionDropped)
     EXPECT_EQ(toReference(140, 300, 177, 319), (Point{401, 857}));
     EXPECT_EQ(keyAt(401, 857), "none");
     // At the reference size the mapping is the identity.
-    EXPECT_EQ(toReference(97, 554, 507, 912), (Point{97, 554}));
+    EXPECT_EQ(toReference(97, 554, kReferenceWidth, kReferenceHeight), (Point{97, 554}));
     // 266 / 507 does not divide evenly: x 15 is 28.59 on the reference face, 14 is 26.68.
     EXPECT_EQ(toReference(15, 290, 266, 479), (Point{28, 552}));
     EXPECT_EQ(toReference(14, 290, 266, 479), (Point{26, 552}));
