@@ -56,7 +56,7 @@ TEST(BatchSession, SetAcceptsEveryKeyWithoutRegardToCase)
 {
     Session s;
     const auto lines = s.run(":set eokr=-2 :SET x\n:set TYPEOKR=+4 :set CbOkr=5\n:set rad_gr=1");
-    EXPECT_TRUE(s.session.ok()) << "\":SET\" is not \":set\" but a token PressKey ignores";
+    EXPECT_TRUE(s.session.ok()) << "\":SET\" is not \":set\" but a token that presses no key";
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(text(parseJsonLine(lines[0]), "in"), "eokr=-2");
     EXPECT_EQ(text(parseJsonLine(lines[1]), "in"), ":SET");

@@ -1,4 +1,4 @@
-// PressKey's order of work, the hooks the engine calls, the blink, and the log events of each key.
+// pressKey's order of work, the hooks the engine calls, the blink, and the log events of each key.
 
 #include "EngineTestSupport.h"
 

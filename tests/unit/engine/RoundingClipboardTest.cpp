@@ -38,7 +38,7 @@ TEST_P(RoundIndicator, RoundsTheDigitText)
     EXPECT_EQ(f.engine.state().regX, c.rounded);
     EXPECT_EQ(f.engine.state().signX, c.roundedSign);
     EXPECT_EQ(f.engine.state().errorFlag, c.error);
-    EXPECT_TRUE(f.host.indicator.empty()) << "RoundIndicator neither draws";
+    EXPECT_TRUE(f.host.indicator.empty()) << "roundIndicator neither draws";
     EXPECT_TRUE(f.host.events.empty()) << "nor logs";
 }
 

@@ -22,7 +22,7 @@ struct LogCase
 {
     const char* name;
     const char* keys; // face keys separated by blanks; F is the F key, O the computer key O,
-                      // "Обновить" the view's refresh event
+                      // "refresh" the view's refresh
     Lines lines;      // the whole log after the keys, the line in progress last
     bool radians = false;
     const char* memory = "0"; // the memory register before the keys ("-" in front for negative)
@@ -50,7 +50,7 @@ protected:
         std::istringstream in(keys);
         std::string key;
         while (in >> key) {
-            if (key == "Обновить")
+            if (key == "refresh")
                 builder.refreshView();
             else
                 test::pressKeys(engine, host.config, key);
@@ -119,7 +119,7 @@ const LogCase kManualCases[] = {
     {"clear entry and clear", "3 + 5 СК 7 С", {"3 + 5", "3 + 7", ""}},
     {"overflow in a chain", "9 5 1 4 7 8 6 * 7 5 *", {"9514786 * 75" SEP "7.1360895E", "7.1360895E * "}},
     {"rounding by the key O", "3 . 1 4 1 5 9 2 6 O", {"Okr3(3.1415926) =>", "3.142"}},
-    {"refresh changes no line", "1 + 2 = 4 Обновить", {"1 + 2" SEP "3", "4"}},
+    {"refresh changes no line", "1 + 2 = 4 refresh", {"1 + 2" SEP "3", "4"}},
 };
 INSTANTIATE_TEST_SUITE_P(Manual, LogTable, ::testing::ValuesIn(kManualCases), caseName);
 
