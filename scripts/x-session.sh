@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A private X session for the window tests: Xvfb and the openbox window manager, each waited
-# for until ready and each stopped by its own PID (in reverse order), also on SIGINT/SIGTERM.
+# for until ready and each stopped by its own PID (in reverse order) whenever this script ends.
 #
 #   scripts/x-session.sh run -- COMMAND...   start the session, run COMMAND in it, stop it
 #
 # COMMAND sees DISPLAY, CALC_X_SESSION=1, a private XDG_RUNTIME_DIR and its exit status is ours.
+# A session that cannot start (no Xvfb, no window manager) is an error, never a quiet run
+# without a display: the window tests must not pass by being skipped.
 set -uo pipefail
 
 [ "${1:-}" = "run" ] || { echo "usage: $0 run -- COMMAND..." >&2; exit 2; }
@@ -22,8 +24,14 @@ stop_session() {
     pids=()
     rm -rf "$workdir"
 }
-trap 'stop_session; exit 130' INT
-trap 'stop_session; exit 143' TERM
+trap stop_session EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "x-session: $*" >&2
+    exit 1
+}
 
 wait_for() { # wait_for SECONDS COMMAND...
     local deadline=$((SECONDS + $1)); shift
@@ -33,36 +41,28 @@ wait_for() { # wait_for SECONDS COMMAND...
     done
 }
 
-if ! command -v Xvfb >/dev/null; then
-    echo "x-session: Xvfb is not installed; running without a display" >&2
-    "$@"; exit $?
-fi
-
-display=""
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=$n; break; fi
+for tool in Xvfb openbox xdpyinfo xprop; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it); the window tests cannot run"
 done
-[ -n "$display" ] || { echo "x-session: no free display number" >&2; exit 1; }
 
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number into the pipe once it listens.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
 pids+=($!)
+display=""
+read -r -t 10 -u "$displayfd" display || true
+exec {displayfd}<&-
+[ -n "$display" ] || { cat "$workdir/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=":$display"
-if ! wait_for 10 xdpyinfo; then
-    echo "x-session: Xvfb did not start" >&2; cat "$workdir/xvfb.log" >&2; stop_session; exit 1
-fi
+wait_for 10 xdpyinfo || { cat "$workdir/xvfb.log" >&2; fail "Xvfb on $DISPLAY does not answer"; }
 
-if command -v openbox >/dev/null; then
-    openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
-    pids+=($!)
-    wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        echo "x-session: openbox did not report ready" >&2
-fi
+openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { cat "$workdir/openbox.log" >&2; fail "the openbox window manager did not start"; }
 
 mkdir -m 0700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"
 export CALC_X_SESSION=1
 
 "$@"
-status=$?
-stop_session
-exit $status

@@ -1,41 +1,91 @@
 #include "app/CalcProgram.h"
 
+#include "log/ui/LogPanel.h"
 #include "shell/Settings.h"
 
 namespace calc {
 
-CalcProgram::CalcProgram(std::filesystem::path programDir, MessageBoxes& messages)
-    : m_window(programDir), m_host(m_window, messages), m_store(m_host, programDir)
+CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages)
+    : m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()), m_controller(m_window),
+      m_settings(programDir, m_calculator, m_window, m_controller, messages),
+      m_router(m_calculator, m_settings.store(), m_controller)
 {
-    m_host.attach(m_store);
+    connectCalculatorToWindow();
+    connectInputToRouter();
+    connectControllerToMenuAndStore();
 
-    QObject::connect(&m_window, &face::CalcWindow::sizeChosen, &m_window,
-                     [this](int size) { m_store.writeSizeKeys(size); });
-    QObject::connect(&m_window, &face::CalcWindow::stayOnTopApplied, &m_window,
-                     [this](bool on) { m_store.WriteSetting(keyOf(Setting::AlwaysTop), on ? "1" : "0"); });
-    QObject::connect(&m_window, &face::CalcWindow::firstActivation, &m_window,
-                     [this] { m_store.restorePositionAtFirstActivation(); });
-    QObject::connect(&m_window, &face::CalcWindow::logSavedOnDeactivation, &m_window,
-                     [this] { m_store.WriteMemory(); });
+    m_calculator.redrawIndicator();
+    m_window.showMemoryCaption(m_calculator.memoryCaption());
+    m_settings.applyAll();
+}
+
+void CalcProgram::connectCalculatorToWindow()
+{
+    face::CalcWindow* w = &m_window;
+    connect(&m_calculator, &Calculator::indicatorChanged, w, &face::CalcWindow::showIndicator);
+    connect(&m_calculator, &Calculator::memoryCaptionChanged, w, &face::CalcWindow::showMemoryCaption);
+    connect(&m_calculator, &Calculator::functionStateChanged, w, &face::CalcWindow::showFunctionState);
+    connect(&m_calculator, &Calculator::keyShownPressed, w, &face::CalcWindow::showPressedKey);
+}
+
+void CalcProgram::connectInputToRouter()
+{
+    using face::CalcWindow;
+    CommandRouter* r = &m_router;
+    connect(&m_window, &CalcWindow::facePressed, r, &CommandRouter::pressFace);
+    connect(&m_window, &CalcWindow::faceReleased, r, &CommandRouter::releaseFace);
+    connect(&m_window, &CalcWindow::fButtonPressed, r, &CommandRouter::pressFButton);
+    connect(&m_window, &CalcWindow::angleSwitchPressed, r, &CommandRouter::pressAngleSwitch);
+    connect(&m_window, &CalcWindow::stayOnTopClicked, r, [r] { r->execute(Command::StayOnTop); });
+    connect(&m_window, &CalcWindow::minimizeClicked, r, [r] { r->execute(Command::MinimizeRestore); });
+    connect(&m_window, &CalcWindow::closeRequested, r, [r] { r->execute(Command::Exit); });
+    connect(&m_window, &CalcWindow::menuRequested, &m_menu, [this](const QPoint& at) { m_menu.popup(at); });
+    connect(&m_menu, &PopupMenu::commandTriggered, r, &CommandRouter::execute);
+    connect(r, &CommandRouter::exitRequested, this, &CalcProgram::exitRequested);
+}
+
+void CalcProgram::connectControllerToMenuAndStore()
+{
+    SettingsStore& store = m_settings.store();
+    connect(&m_controller, &WindowController::sizeChosen, this, [&store](int size) { store.recordChosenSize(size); });
+    connect(&m_controller, &WindowController::checkedSizeChanged, &m_menu, &PopupMenu::showCheckedSize);
+    connect(&m_controller, &WindowController::stayOnTopChanged, &m_menu, &PopupMenu::showStayOnTop);
+    connect(&m_controller, &WindowController::showStateChanged, &m_menu,
+            [this] { m_menu.showMinimizeCaption(m_controller.minimizeCaption()); });
+    connect(&m_controller, &WindowController::laidOut, this, [this] {
+        // The log view follows the newest lines unless the user locked it.
+        if (!m_window.logPanel()->model().scrollLocked())
+            m_calculator.refreshLogView();
+    });
+    connect(&m_controller, &WindowController::firstActivation, this, [this, &store] {
+        store.restorePositionAtFirstActivation();
+        m_window.logPanel()->model().firstActivation();
+    });
+    connect(&m_controller, &WindowController::applicationDeactivated, this, [this, &store] {
+        if (m_calculator.saveLogOnDeactivation())
+            store.writeMemory();
+    });
 }
 
 void CalcProgram::start()
 {
+    SettingsStore& store = m_settings.store();
     // Decided before the load, which creates the file on a first start.
-    m_fileExistedAtStart = IniFile(settingsFilePath(m_store.programDir())).exists();
-    m_window.setCentredUntilShown([this] { return !m_fileExistedAtStart || !m_store.flag(Setting::Position); });
-    m_store.LoadSettings();
-    m_window.show();
+    m_fileExistedAtStart = IniFile(settingsFilePath(store.programDir())).exists();
+    m_controller.setCentredUntilShown(
+        [this, &store] { return !m_fileExistedAtStart || !store.flag(Setting::Position); });
+    store.load();
+    m_controller.showFirstTime();
 }
 
 void CalcProgram::end()
 {
-    m_store.SaveSettings();
+    m_settings.store().save();
 }
 
 void CalcProgram::restore()
 {
-    m_window.RestoreApplication();
+    m_controller.restore();
 }
 
 } // namespace calc

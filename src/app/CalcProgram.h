@@ -1,8 +1,13 @@
 #pragma once
 
-#include "app/WindowSettingsHost.h"
+#include "app/Calculator.h"
+#include "app/CommandRouter.h"
+#include "app/SettingsBinder.h"
 #include "face/CalcWindow.h"
-#include "shell/SettingsStore.h"
+#include "shell/WindowController.h"
+#include "shell/ui/PopupMenu.h"
+
+#include <QObject>
 
 #include <filesystem>
 
@@ -10,16 +15,22 @@ namespace calc {
 
 class MessageBoxes;
 
-// The running program: the main window with its engine, and the settings store over them, wired
-// together. start() is the part of the start-up after the single-copy check; end() is the save at
-// the end, while the window still exists.
-class CalcProgram
+// The running program, put together: the calculator, its window and the window's controller, the
+// pop-up menu, the settings and the command router, each wired to the others here and nowhere
+// else. start() is the part of the start-up after the single-copy check; end() is the save at the
+// end, while the window still exists.
+class CalcProgram : public QObject
 {
+    Q_OBJECT
 public:
-    CalcProgram(std::filesystem::path programDir, MessageBoxes& messages);
+    CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages);
 
+    Calculator& calculator() { return m_calculator; }
     face::CalcWindow& window() { return m_window; }
-    SettingsStore& store() { return m_store; }
+    WindowController& windowController() { return m_controller; }
+    PopupMenu& menu() { return m_menu; }
+    SettingsStore& store() { return m_settings.store(); }
+    CommandRouter& router() { return m_router; }
 
     // Loads the settings (the stored size, options, memory and place take effect) and shows the
     // window. A window with no stored place to open at is centred before it is first shown.
@@ -31,10 +42,20 @@ public:
 
     bool settingsFileExistedAtStart() const { return m_fileExistedAtStart; }
 
+signals:
+    void exitRequested();
+
 private:
+    void connectCalculatorToWindow();
+    void connectInputToRouter();
+    void connectControllerToMenuAndStore();
+
+    Calculator m_calculator;
     face::CalcWindow m_window;
-    WindowSettingsHost m_host;
-    SettingsStore m_store;
+    WindowController m_controller;
+    PopupMenu m_menu;
+    SettingsBinder m_settings;
+    CommandRouter m_router;
     bool m_fileExistedAtStart = false;
 };
 

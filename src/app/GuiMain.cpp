@@ -76,9 +76,8 @@ int runGui(int argc, char** argv)
     QtMessageBoxes messages;
     const int status = runShowingErrors(messages, [&] {
         CalcProgram program(programDir, messages);
-        QObject::connect(&program.window(), &face::CalcWindow::exitRequested, &app, &QCoreApplication::quit);
-        QObject::connect(&single, &SingleInstance::restoreRequested, &program.window(),
-                         [&program] { program.restore(); });
+        QObject::connect(&program, &CalcProgram::exitRequested, &app, &QCoreApplication::quit);
+        QObject::connect(&single, &SingleInstance::restoreRequested, &program, [&program] { program.restore(); });
 
         program.start();
         int loopStatus = 0;

@@ -4,6 +4,11 @@
 
 namespace calc::face {
 
+QString functionLabelObjectName(FunctionLabel label)
+{
+    return QStringLiteral("functionLabel%1").arg(static_cast<int>(label));
+}
+
 int pixelsForPoints(int points)
 {
     // MulDiv(points, 96, 72): rounded to nearest, halves away from zero.

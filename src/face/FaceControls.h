@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "face/geometry/FaceGeometry.h"
+
 #include <array>
 
 namespace calc::face {
@@ -18,6 +20,9 @@ int pixelsForPoints(int points);
 QFont faceFont(const char* family, int points, bool bold = false);
 inline constexpr const char* kSerifFamily = "Times New Roman";
 inline constexpr const char* kSansFamily = "Microsoft Sans Serif";
+
+// The object name of a function label on the face ("functionLabel3"), by which it can be found.
+QString functionLabelObjectName(FunctionLabel label);
 
 // A picture on the face with up to two states (the F button's halves, the switch's halves, the
 // activity mark's two dots, a window button's two glyphs), painted unscaled from the top left:

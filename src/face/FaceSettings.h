@@ -4,10 +4,9 @@
 
 namespace calc::face {
 
-// The live values of the options the face and its engine read, with the values they have before
-// any settings file is loaded. The window holds exactly one copy; whoever owns the options (the
-// settings store) gives new values through CalcWindow::applySettings, which runs the change
-// actions of the values that actually changed.
+// The options the face and its engine read, with the values they have before any settings file is
+// loaded. The settings store owns them; the window and the calculator are given fresh copies
+// whenever one of them changes.
 struct FaceSettings
 {
     EngineSettings engine;      // "Blink", "KeyDown", "Sound", "BuffObm", "ShowBtnF", "CBOkr", "EOkr", "TypeOkr"
@@ -22,6 +21,15 @@ struct FaceSettings
     bool showNoActSeg = true;   // "ShowNoActSeg": inactive indicator segments drawn underneath
 
     friend bool operator==(const FaceSettings&, const FaceSettings&) = default;
+};
+
+// What the face shows of the extended keys: the F mode, the "arc" prefix and the angle unit.
+struct FunctionState
+{
+    bool fMode = false;
+    bool arcMode = false;
+    bool radians = false;
+    friend bool operator==(const FunctionState&, const FunctionState&) = default;
 };
 
 } // namespace calc::face

@@ -14,10 +14,13 @@ struct WindowPosition
     bool operator==(const WindowPosition&) const = default;
 };
 
-// Everything the settings store reaches outside itself: the main window and its size and
-// stay-on-top commands, the engine's memory and angle unit, the log file, the NumLock key, the
-// key sound and the message box. One pure virtual per hook, so that the window, the batch mode
-// and the test recorder must each answer every one of them.
+// Everything the settings store reaches outside itself: the window's size, place and stay-on-top
+// state, the engine's memory and angle unit, the log file, the NumLock key, the key sound and the
+// message box. One pure virtual per hook, so that the program, the batch mode and the test
+// recorder must each answer every one of them.
+//
+// The store never tells the rest of the program how to react to a changed option: it names the
+// option once through settingChanged() and the program decides there.
 class SettingsHost
 {
 public:
@@ -27,35 +30,29 @@ public:
     virtual void loadLogFile() = 0;
     virtual void saveLogFile() = 0;
 
-    // The size commands ActionSize1..ActionSize4 (size is 1..4). Executing one chooses that
-    // size, checks its command, unchecks the others, lays the face out and writes the four size
-    // keys (SettingsStore::writeSizeKeys).
-    virtual bool sizeChecked(int size) const = 0;
-    virtual void setSizeChecked(int size, bool checked) = 0;
-    virtual void actionSizeExecute(int size) = 0;
-    // Executes the checked size's command again; nothing when no size is checked.
-    virtual void relayoutCurrentSize() = 0;
+    // The face size (1..4) whose command is checked; 0 when none is.
+    virtual int checkedSize() const = 0;
+    // Runs a size command: the face is laid out at that size, the size is checked and the four
+    // size keys are written (SettingsStore::recordChosenSize).
+    virtual void chooseSize(int size) = 0;
+    // Unchecks a size without laying anything out.
+    virtual void uncheckSize(int size) = 0;
 
-    // The stay-on-top command ActionTop. Executing it applies the state, shows it on the face and
-    // in the dialog and writes "AlwaysTop" (SettingsStore::WriteSetting).
-    virtual bool topChecked() const = 0;
-    virtual void setTopChecked(bool checked) = 0;
-    virtual void actionTopExecute() = 0;
+    // The stay-on-top state; applying it also brings a minimized window back first.
+    virtual bool stayOnTop() const = 0;
+    virtual void applyStayOnTop(bool on) = 0;
 
     // The main window's top and left in screen pixels.
     virtual WindowPosition windowPosition() const = 0;
     virtual void setWindowPosition(WindowPosition position) = 0;
-    virtual void repaintMainWindow() = 0;
 
-    // The engine: memory register (SignM, RegM) and angle unit (Radians).
+    // The engine's memory register and angle unit. A memory that is not a number is refused
+    // (false) and the register keeps its value; an accepted one shows on the indicator and the
+    // memory label.
     virtual MemoryValue memory() const = 0;
-    virtual void setMemory(const MemoryValue& memory) = 0;
+    virtual bool setMemory(const MemoryValue& memory) = 0;
     virtual bool radians() const = 0;
     virtual void setRadians(bool radians) = 0;
-    // ShowNumber with RegX: the indicator is drawn again (its memory mark follows the memory).
-    virtual void redrawIndicator() = 0;
-    // The memory label's caption becomes the engine's MemoryCaption().
-    virtual void refreshMemoryLabel() = 0;
 
     // The NumLock key: its state, one synthesized press and release, and the NumLock watch.
     virtual bool numLockOn() const = 0;
@@ -68,9 +65,8 @@ public:
     // A message box. Tests and the batch mode record it instead of blocking.
     virtual void showMessage(const std::string& text) = 0;
 
-    // Called after every actual change of a value given through the store, after the store's own
-    // change action: the dialog's controls show the new value here, and the actions that live
-    // elsewhere (edge magnet, translucency, autorun, key sound controls) hang here.
+    // Called once after every actual change of a value, whoever made it (the file, the menu, the
+    // keyboard, the dialog, a preset): the one place where the program reacts to options.
     virtual void settingChanged(Setting id) = 0;
 };
 

@@ -79,9 +79,9 @@ SettingsStore::SettingsStore(SettingsHost& host, std::filesystem::path programDi
 bool SettingsStore::flag(Setting id) const
 {
     if (const int size = sizeNumber(id))
-        return m_host.sizeChecked(size);
+        return m_host.checkedSize() == size;
     if (id == Setting::AlwaysTop)
-        return m_host.topChecked();
+        return m_host.stayOnTop();
     if (id == Setting::Rad_Gr)
         return m_host.radians();
     return m_values[indexOf(id)].on;
@@ -159,11 +159,8 @@ bool SettingsStore::setText(Setting id, std::string text)
 
 bool SettingsStore::setMemory(const MemoryValue& memory)
 {
-    if (m_host.memory() == memory)
+    if (m_host.memory() == memory || !m_host.setMemory(memory))
         return false;
-    m_host.setMemory(memory);
-    m_host.redrawIndicator();
-    m_host.refreshMemoryLabel();
     m_host.settingChanged(Setting::RM);
     return true;
 }
@@ -173,14 +170,15 @@ bool SettingsStore::setHostFlag(Setting id, bool on)
     if (flag(id) == on)
         return false;
     if (const int size = sizeNumber(id)) {
-        // Choosing a size is running its command, which checks it and unchecks the others.
-        if (on)
-            m_host.actionSizeExecute(size);
-        else
-            m_host.setSizeChecked(size, false);
+        // Choosing a size is running its command, which checks it, unchecks the others and
+        // comes back through recordChosenSize with the notification.
+        if (on) {
+            m_host.chooseSize(size);
+            return true;
+        }
+        m_host.uncheckSize(size);
     } else if (id == Setting::AlwaysTop) {
-        m_host.setTopChecked(on);
-        m_host.actionTopExecute();
+        applyStayOnTop(on);
     } else if (id == Setting::Rad_Gr) {
         m_host.setRadians(on);
     }
@@ -206,23 +204,7 @@ void SettingsStore::changeAction(Setting id)
     case Setting::Tray:
     case Setting::NoCopyPrg:
     case Setting::Position:
-        WriteSetting(keyOf(id), valueText(id));
-        break;
-    case Setting::ShowSl:
-    case Setting::ShowMem:
-    case Setting::ShowBtnF:
-    case Setting::ShowLog:
-    case Setting::InAct:
-    case Setting::CBOkr:
-        m_host.repaintMainWindow();
-        break;
-    case Setting::ShowNoActSeg:
-        m_host.redrawIndicator();
-        break;
-    case Setting::NoKeyboard:
-    case Setting::OnlyDisplay:
-    case Setting::ShowKeybMouse:
-        m_host.relayoutCurrentSize();
+        writeSetting(keyOf(id), valueText(id));
         break;
     case Setting::NumLock:
         // Switching it off does nothing here: the watch stops at its next tick.
@@ -237,12 +219,12 @@ void SettingsStore::changeAction(Setting id)
     m_host.settingChanged(id);
 }
 
-std::string SettingsStore::ReadSetting(std::string_view key, std::string_view defaultText) const
+std::string SettingsStore::readSetting(std::string_view key, std::string_view defaultText) const
 {
     return m_ini.read(kSettingsSection, key, defaultText);
 }
 
-bool SettingsStore::WriteSetting(std::string_view key, std::string_view value)
+bool SettingsStore::writeSetting(std::string_view key, std::string_view value)
 {
     if (m_ini.write(kSettingsSection, key, value))
         return true;
@@ -250,10 +232,22 @@ bool SettingsStore::WriteSetting(std::string_view key, std::string_view value)
     return false;
 }
 
+void SettingsStore::recordChosenSize(int size)
+{
+    writeSizeKeys(size);
+    m_host.settingChanged(sizeSetting(size));
+}
+
+void SettingsStore::applyStayOnTop(bool on)
+{
+    m_host.applyStayOnTop(on);
+    writeSetting(keyOf(Setting::AlwaysTop), on ? "1" : "0");
+}
+
 bool SettingsStore::writeSizeKeys(int chosenSize)
 {
     for (int size = 1; size <= 4; ++size) {
-        if (!WriteSetting(keyOf(sizeSetting(size)), size == chosenSize ? "1" : "0"))
+        if (!writeSetting(keyOf(sizeSetting(size)), size == chosenSize ? "1" : "0"))
             return false;
     }
     return true;
@@ -273,7 +267,7 @@ std::string SettingsStore::writeFailedMessage(const std::filesystem::path& file)
 std::optional<bool> SettingsStore::readFlag(Setting id)
 {
     const SettingDef& def = definitionOf(id);
-    const std::string text = ReadSetting(def.key, def.defaultText);
+    const std::string text = readSetting(def.key, def.defaultText);
     if (def.form == SettingForm::FlagExactlyOne)
         return text == "1";
     const auto number = parseInteger(text);
@@ -287,7 +281,7 @@ std::optional<bool> SettingsStore::readFlag(Setting id)
 std::optional<int> SettingsStore::readInteger(Setting id)
 {
     const SettingDef& def = definitionOf(id);
-    const std::string text = ReadSetting(def.key, def.defaultText);
+    const std::string text = readSetting(def.key, def.defaultText);
     const auto number = parseInteger(text);
     if (!number)
         m_host.showMessage(malformedValueMessage(def.key, text));
@@ -310,18 +304,17 @@ std::optional<int> SettingsStore::loadInteger(Setting id)
     return number;
 }
 
-void SettingsStore::LoadSettings()
+void SettingsStore::load()
 {
     m_host.loadLogFile();
 
     if (!m_ini.exists()) {
         // First start: size 2, and the window's place as the system chose it. The size layout
         // writes the four size keys and so creates the file (when the folder "Sys" exists).
-        m_host.setSizeChecked(2, true);
-        m_host.actionSizeExecute(2);
+        m_host.chooseSize(2);
         const WindowPosition position = m_host.windowPosition();
-        if (WriteSetting(keyOf(Setting::PositionTop), std::to_string(position.top)))
-            WriteSetting(keyOf(Setting::PositionLeft), std::to_string(position.left));
+        if (writeSetting(keyOf(Setting::PositionTop), std::to_string(position.top)))
+            writeSetting(keyOf(Setting::PositionLeft), std::to_string(position.left));
         return;
     }
 
@@ -329,8 +322,7 @@ void SettingsStore::LoadSettings()
     loadFlag(Setting::NoCopyPrg);
 
     // The stay-on-top command is applied whatever the value, and writes "AlwaysTop" back.
-    m_host.setTopChecked(readFlag(Setting::AlwaysTop).value_or(false));
-    m_host.actionTopExecute();
+    applyStayOnTop(readFlag(Setting::AlwaysTop).value_or(false));
 
     if (loadFlag(Setting::Position).value_or(flag(Setting::Position))) {
         loadInteger(Setting::PositionTop);
@@ -343,14 +335,15 @@ void SettingsStore::LoadSettings()
         const auto on = readFlag(sizeSetting(size));
         if (!on)
             continue;
-        m_host.setSizeChecked(size, *on);
         if (*on)
-            m_host.actionSizeExecute(size);
+            m_host.chooseSize(size);
+        else
+            m_host.uncheckSize(size);
     }
 
     loadFlag(Setting::ShowSl);
     loadFlag(Setting::ReSize);
-    setText(Setting::FileSound, ReadSetting(keyOf(Setting::FileSound), definitionOf(Setting::FileSound).defaultText));
+    setText(Setting::FileSound, readSetting(keyOf(Setting::FileSound), definitionOf(Setting::FileSound).defaultText));
     loadFlag(Setting::Sound);
 
     // The name is joined as text: a stored absolute path must not escape the sound folder.
@@ -381,14 +374,10 @@ void SettingsStore::LoadSettings()
         m_host.startNumLockWatch();
     }
 
-    const std::string memory = ReadSetting(keyOf(Setting::RM), definitionOf(Setting::RM).defaultText);
-    if (const auto parsed = parseMemory(memory)) {
-        m_host.setMemory(*parsed);
-        m_host.redrawIndicator();
-        m_host.refreshMemoryLabel();
-    } else {
+    const std::string memory = readSetting(keyOf(Setting::RM), definitionOf(Setting::RM).defaultText);
+    const auto parsed = parseMemory(memory);
+    if (!parsed || !m_host.setMemory(*parsed))
         m_host.showMessage(malformedValueMessage(keyOf(Setting::RM), memory));
-    }
 
     loadFlag(Setting::ShowLog);
     loadFlag(Setting::ShowMem);
@@ -408,16 +397,16 @@ void SettingsStore::restorePositionAtFirstActivation()
     loadInteger(Setting::PositionLeft);
 }
 
-bool SettingsStore::WriteMemory()
+bool SettingsStore::writeMemory()
 {
-    return WriteSetting(keyOf(Setting::RM), valueText(Setting::RM));
+    return writeSetting(keyOf(Setting::RM), valueText(Setting::RM));
 }
 
-bool SettingsStore::SaveSettings()
+bool SettingsStore::save()
 {
     bool complete = true;
     for (Setting id : kSaveOrder) {
-        if (!WriteSetting(keyOf(id), valueText(id))) {
+        if (!writeSetting(keyOf(id), valueText(id))) {
             complete = false;
             break;
         }

@@ -15,7 +15,7 @@ namespace calc {
 // here; the window's position, size and stay-on-top state and the engine's memory and angle unit
 // stay where they live and are read and given through the host. Giving a value runs the
 // setting's change action only when the value actually changes. The file is never cached: every
-// read and write opens it.
+// read and write opens it. Every actual change is named once to the host (settingChanged).
 class SettingsStore
 {
 public:
@@ -41,25 +41,27 @@ public:
     bool setMemory(const MemoryValue& memory);
 
     // One key of section "Settings" (the default when the file or the key is missing).
-    std::string ReadSetting(std::string_view key, std::string_view defaultText) const;
+    std::string readSetting(std::string_view key, std::string_view defaultText) const;
     // Writes one key of section "Settings"; a failure is reported in a message naming the file
     // and gives false.
-    bool WriteSetting(std::string_view key, std::string_view value);
+    bool writeSetting(std::string_view key, std::string_view value);
     // "Size1".."Size4": "1" for the chosen size, "0" for the others; stops at a failed write.
     bool writeSizeKeys(int chosenSize);
+    // A size command ran (from whatever side): the size keys are written and the size named.
+    void recordChosenSize(int size);
 
     // Reads the file and gives every setting its stored value, in the fixed load order.
-    void LoadSettings();
+    void load();
     // Writes every key from its live value in the fixed save order, stopping at a failed write,
     // then saves the log file. Returns false when a key could not be written.
-    bool SaveSettings();
+    bool save();
 
     // The first activation of the main window: when the file exists, "Position" is read again
     // and given to the setting; when it is on, the window moves to the stored top and left.
     void restorePositionAtFirstActivation();
     // "RM" alone, from the engine's memory: written when the application loses the activation
     // after a change of the log.
-    bool WriteMemory();
+    bool writeMemory();
 
     // Message texts, exposed for the tests and the window.
     static std::string malformedValueMessage(std::string_view key, std::string_view value);
@@ -74,6 +76,8 @@ private:
     };
 
     void changeAction(Setting id);
+    // Applies the state and writes "AlwaysTop" back, as the stay-on-top command does.
+    void applyStayOnTop(bool on);
     bool setHostFlag(Setting id, bool on);
     bool setHostInteger(Setting id, int value);
 

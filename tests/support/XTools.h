@@ -23,11 +23,12 @@ inline QString xdotool(const QStringList& args)
     return runTool(QStringLiteral("xdotool"), args);
 }
 
-// Why a window test cannot run here, or the empty text when it can.
-inline QString windowTestSkipReason()
+// What keeps the window tests from running here, or the empty text when nothing does. The tests
+// fail with it rather than skip: a run that could not reach a display must not pass.
+inline QString windowSessionProblem()
 {
     if (qEnvironmentVariableIsEmpty("CALC_X_SESSION"))
-        return QStringLiteral("needs the X session of scripts/x-session.sh");
+        return QStringLiteral("window tests run only inside scripts/x-session.sh (no X session here)");
     if (runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v xdotool")}).isEmpty())
         return QStringLiteral("xdotool is not installed");
     return QString();

@@ -46,8 +46,7 @@ QPoint IndicatorRenderer::place(int size, int faceWidth, int faceHeight, int fac
     return QPoint(static_cast<int>(left), static_cast<int>(top));
 }
 
-QImage IndicatorRenderer::draw(const std::string& text, int signX, const std::string& regM, bool errorFlag, int size,
-                               int screenHeight, bool showNoActSeg)
+QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screenHeight, bool showNoActSeg)
 {
     size = clampSize(size);
     const int strip = std::min(size, DigitStrips::kStripCount);
@@ -57,7 +56,7 @@ QImage IndicatorRenderer::draw(const std::string& text, int signX, const std::st
         work = m_backgrounds[at(strip)].copy();
     else
         work.fill(Qt::transparent);
-    DigitStrips::compose(work, m_strips[at(strip)], strip, text, signX == -1, regM != "0", errorFlag);
+    DigitStrips::compose(work, m_strips[at(strip)], strip, value.text, value.negative, value.memory, value.error);
     if (size < 4)
         return work;
 

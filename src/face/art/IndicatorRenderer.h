@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineHost.h"
 #include "face/art/DigitStrips.h"
 
 #include <QImage>
@@ -26,13 +27,12 @@ class IndicatorRenderer
 public:
     IndicatorRenderer();
 
-    // The indicator for the unsigned text (digits, "." or "," as the point; other characters are
-    // skipped; the empty text draws no digit and no point), the sign (-1 lights the minus bar),
-    // the memory register's text (anything but "0" lights "П") and the error flag (lights "E").
-    // size is the face size 1..4 (below 1 counts as 1, above 4 as 4); screenHeight is used in
-    // size 4 only. With showNoActSeg the inactive segments of all places are drawn underneath.
-    QImage draw(const std::string& text, int signX, const std::string& regM, bool errorFlag, int size, int screenHeight,
-                bool showNoActSeg);
+    // The indicator for the value: its unsigned text (digits, "." or "," as the point; other
+    // characters are skipped; the empty text draws no digit and no point), the minus bar, the
+    // memory mark "П" and the error mark "E". size is the face size 1..4 (below 1 counts as 1,
+    // above 4 as 4); screenHeight is used in size 4 only. With showNoActSeg the inactive segments
+    // of all places are drawn underneath.
+    QImage draw(const IndicatorValue& value, int size, int screenHeight, bool showNoActSeg);
 
     // Where the indicator picture goes on the window: left = trunc(W * 82 / 507 - 1),
     // top = trunc(T + a + H * 209 / 912), a = 3 in size 2 and 2 otherwise (W, H, T: the face's

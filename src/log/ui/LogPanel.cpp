@@ -59,7 +59,7 @@ bool LogPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_label && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_model.LabelLogDblClick();
+        m_model.toggleScrollLock();
         return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -10,7 +10,7 @@ class QLabel;
 namespace calc {
 
 // The log view on the face (PanelLog with LabelLog inside): a bordered panel over the solar cells
-// whose label shows up to ten log lines from LogTopLine, wrapped at word boundaries. The scrolling
+// whose label shows up to ten log lines from topLine, wrapped at word boundaries. The scrolling
 // arithmetic lives in the LogViewModel it wraps; the panel only shows its text and its lock.
 class LogPanel : public QFrame
 {

@@ -9,18 +9,17 @@
 namespace calc::test {
 
 // A settings host with the state of a window and an engine, recording every call as a line of
-// text ("actionSizeExecute 2", "message ..."). Its size command behaves as the face's does:
-// it checks the chosen size, unchecks the others and writes the four size keys; its stay-on-top
-// command writes "AlwaysTop".
+// text ("chooseSize 2", "message ..."). Its size command behaves as the program's does: it checks
+// the chosen size and reports it back to the store, which writes the four size keys.
 class FakeSettingsHost : public SettingsHost
 {
 public:
-    SettingsStore* store = nullptr; // for the writes of the size and stay-on-top commands
+    SettingsStore* store = nullptr; // the size command reports back to it
 
     std::vector<std::string> calls;
     std::vector<std::string> messages;
 
-    int checkedSize = 0; // 0: none checked
+    int checked = 0; // the checked size, 0: none
     bool top = false;
     WindowPosition position{};
     MemoryValue mem{};
@@ -31,35 +30,26 @@ public:
     void loadLogFile() override { calls.push_back("loadLogFile"); }
     void saveLogFile() override { calls.push_back("saveLogFile"); }
 
-    bool sizeChecked(int size) const override { return checkedSize == size; }
-    void setSizeChecked(int size, bool checked) override
+    int checkedSize() const override { return checked; }
+    void chooseSize(int size) override
     {
-        calls.push_back("setSizeChecked " + std::to_string(size) + (checked ? " 1" : " 0"));
-        if (checked)
-            checkedSize = size;
-        else if (checkedSize == size)
-            checkedSize = 0;
-    }
-    void actionSizeExecute(int size) override
-    {
-        calls.push_back("actionSizeExecute " + std::to_string(size));
-        checkedSize = size;
+        calls.push_back("chooseSize " + std::to_string(size));
+        checked = size;
         if (store)
-            store->writeSizeKeys(size);
+            store->recordChosenSize(size);
     }
-    void relayoutCurrentSize() override { calls.push_back("relayoutCurrentSize"); }
+    void uncheckSize(int size) override
+    {
+        calls.push_back("uncheckSize " + std::to_string(size));
+        if (checked == size)
+            checked = 0;
+    }
 
-    bool topChecked() const override { return top; }
-    void setTopChecked(bool checked) override
+    bool stayOnTop() const override { return top; }
+    void applyStayOnTop(bool on) override
     {
-        calls.push_back(std::string("setTopChecked ") + (checked ? "1" : "0"));
-        top = checked;
-    }
-    void actionTopExecute() override
-    {
-        calls.push_back("actionTopExecute");
-        if (store)
-            store->WriteSetting("AlwaysTop", top ? "1" : "0");
+        calls.push_back(std::string("applyStayOnTop ") + (on ? "1" : "0"));
+        top = on;
     }
 
     WindowPosition windowPosition() const override { return position; }
@@ -68,13 +58,13 @@ public:
         calls.push_back("setWindowPosition " + std::to_string(p.top) + " " + std::to_string(p.left));
         position = p;
     }
-    void repaintMainWindow() override { calls.push_back("repaintMainWindow"); }
 
     MemoryValue memory() const override { return mem; }
-    void setMemory(const MemoryValue& m) override
+    bool setMemory(const MemoryValue& m) override
     {
         calls.push_back("setMemory " + memoryText(m));
         mem = m;
+        return true;
     }
     bool radians() const override { return rad; }
     void setRadians(bool on) override
@@ -82,8 +72,6 @@ public:
         calls.push_back(std::string("setRadians ") + (on ? "1" : "0"));
         rad = on;
     }
-    void redrawIndicator() override { calls.push_back("redrawIndicator"); }
-    void refreshMemoryLabel() override { calls.push_back("refreshMemoryLabel"); }
 
     // The state read is the one from before the load: presses are only counted, as synthesized
     // key presses are processed after the loader has finished.

@@ -1,6 +1,6 @@
 #include "shell/IniFile.h"
 
-#include "TempProgramDir.h"
+#include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "shell/SettingsStore.h"
 
 #include "FakeSettingsHost.h"
-#include "TempProgramDir.h"
+#include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(SettingsCrash, KillingRepeatedSavesNeverLeavesAFileThatFailsToLoad)
     {
         FakeSettingsHost host;
         SettingsStore store(host, tmp.dir);
-        ASSERT_TRUE(store.SaveSettings());
+        ASSERT_TRUE(store.save());
     }
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> delayUs(20'000, 150'000);
@@ -63,7 +63,7 @@ TEST(SettingsCrash, KillingRepeatedSavesNeverLeavesAFileThatFailsToLoad)
         FakeSettingsHost host;
         SettingsStore store(host, tmp.dir);
         host.store = &store;
-        store.LoadSettings();
+        store.load();
         EXPECT_TRUE(host.messages.empty()) << "round " << round << ": " << host.messages.front();
     }
 }

@@ -16,10 +16,10 @@ int main(int argc, char** argv)
     for (int i = 0;; ++i) {
         host.position = {i, -i};
         host.mem = {i % 2 == 0 ? 1 : -1, std::to_string(i % 100000) + ".5"};
-        host.checkedSize = 1 + i % 4;
+        host.checked = 1 + i % 4;
         store.setInteger(calc::Setting::EOkr, i % 15 - 7);
         store.setText(calc::Setting::FileSound, "Щелчок" + std::to_string(i) + ".wav");
-        if (!store.SaveSettings())
+        if (!store.save())
             return 2;
         host.calls.clear();
     }

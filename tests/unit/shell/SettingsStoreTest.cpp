@@ -1,7 +1,7 @@
 #include "shell/SettingsStore.h"
 
 #include "FakeSettingsHost.h"
-#include "TempProgramDir.h"
+#include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
@@ -108,16 +108,16 @@ TEST_F(SettingsStoreTest, InitialValuesBeforeAnyLoad)
 TEST_F(SettingsStoreTest, WithoutAFileSizeTwoIsLaidOutAndThePositionWritten)
 {
     host.position = {120, -30};
-    store.LoadSettings();
+    store.load();
 
-    EXPECT_EQ(host.calls, (Calls{"loadLogFile", "setSizeChecked 2 1", "actionSizeExecute 2"}));
+    EXPECT_EQ(host.calls, (Calls{"loadLogFile", "chooseSize 2", "changed Size2"}));
     EXPECT_EQ(bytes(), "[Settings]\r\nSize1=0\r\nSize2=1\r\nSize3=0\r\nSize4=0\r\n"
                        "PositionTop=120\r\nPositionLeft=-30\r\n");
     EXPECT_TRUE(host.messages.empty());
 
     // The next full save writes all 37 keys; those that were there keep their lines.
     host.calls.clear();
-    ASSERT_TRUE(store.SaveSettings());
+    ASSERT_TRUE(store.save());
     auto expected = std::vector<std::string>{"Size1", "Size2", "Size3", "Size4", "PositionTop", "PositionLeft"};
     for (const auto& key : saveOrderKeys()) {
         if (std::find(expected.begin(), expected.end(), key) == expected.end())
@@ -132,7 +132,7 @@ TEST_F(SettingsStoreTest, WithoutAFileSizeTwoIsLaidOutAndThePositionWritten)
 
 TEST_F(SettingsStoreTest, AFullSaveWritesEveryKeyInItsOrderFromTheLiveValues)
 {
-    host.checkedSize = 3;
+    host.checked = 3;
     host.top = true;
     host.position = {15, 25};
     host.mem = {-1, "3"};
@@ -142,7 +142,7 @@ TEST_F(SettingsStoreTest, AFullSaveWritesEveryKeyInItsOrderFromTheLiveValues)
     store.setFlag(Setting::ReSize, false);
     host.calls.clear();
 
-    ASSERT_TRUE(store.SaveSettings());
+    ASSERT_TRUE(store.save());
     EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\nNoCopyPrg=1\r\nPosition=1\r\nPositionTop=15\r\nPositionLeft=25\r\n"
                        "AlwaysTop=1\r\nShowSl=1\r\nReSize=0\r\nFileSound=click.wav\r\nSound=0\r\nBlink=1\r\n"
                        "Size1=0\r\nSize2=0\r\nSize3=1\r\nSize4=0\r\nMagnet=1\r\nAlpha=0\r\nAlphaValue=50\r\n"
@@ -162,25 +162,48 @@ TEST_F(SettingsStoreTest, LoadAppliesEveryKeyInTheFixedOrder)
                 "Blink=0\nMagnet=0\nAlphaValue=30\nAlpha=1\nNoAlphaMouse=1\nNoKeyboard=1\nOnlyDisplay=1\n"
                 "ShowKeybMouse=1\nKeyDown=0\nShowLog=1\nShowMem=1\nShowBtnF=1\nRad_Gr=1\nMin1=1\nBuffObm=1\n"
                 "ShowNoActSeg=0\nNumLock=1\nAvtoRun=1\nInAct=1\nCBOkr=1\nEOkr=5\nTypeOkr=2\nRM=-12.5");
-    store.LoadSettings();
+    store.load();
 
+    // clang-format off
     const Calls expected = {
-        "loadLogFile",          "changed Tray",           "changed NoCopyPrg",     "setTopChecked 1",
-        "actionTopExecute",     "setWindowPosition 10 0", "changed PositionTop",   "setWindowPosition 10 20",
-        "changed PositionLeft", "setSizeChecked 1 0",     "setSizeChecked 2 0",    "setSizeChecked 3 1",
-        "actionSizeExecute 3",  "setSizeChecked 4 0",     "repaintMainWindow",     "changed ShowSl",
-        "changed ReSize",       "changed FileSound",      "changed Sound",         "openKeySound click.wav",
-        "changed Blink",        "changed Magnet",         "changed AlphaValue",    "changed Alpha",
-        "changed NoAlphaMouse", "relayoutCurrentSize",    "changed NoKeyboard",    "relayoutCurrentSize",
-        "changed OnlyDisplay",  "relayoutCurrentSize",    "changed ShowKeybMouse", "changed KeyDown",
-        "changed BuffObm",      "pressNumLock",           "startNumLockWatch",     "changed NumLock",
-        "redrawIndicator",      "changed ShowNoActSeg",   "repaintMainWindow",     "changed InAct",
-        "repaintMainWindow",    "changed CBOkr",          "changed EOkr",          "changed TypeOkr",
-        "pressNumLock",         "changed AvtoRun",        "pressNumLock",          "startNumLockWatch",
-        "setMemory -12.5",      "redrawIndicator",        "refreshMemoryLabel",    "repaintMainWindow",
-        "changed ShowLog",      "repaintMainWindow",      "changed ShowMem",       "repaintMainWindow",
-        "changed ShowBtnF",     "setRadians 1",           "changed Min1",
+        "loadLogFile",
+        "changed Tray",
+        "changed NoCopyPrg",
+        "applyStayOnTop 1",
+        "setWindowPosition 10 0", "changed PositionTop",
+        "setWindowPosition 10 20", "changed PositionLeft",
+        "uncheckSize 1", "uncheckSize 2", "chooseSize 3", "changed Size3", "uncheckSize 4",
+        "changed ShowSl",
+        "changed ReSize",
+        "changed FileSound",
+        "changed Sound", "openKeySound click.wav",
+        "changed Blink",
+        "changed Magnet",
+        "changed AlphaValue",
+        "changed Alpha",
+        "changed NoAlphaMouse",
+        "changed NoKeyboard",
+        "changed OnlyDisplay",
+        "changed ShowKeybMouse",
+        "changed KeyDown",
+        "changed BuffObm",
+        "pressNumLock", "startNumLockWatch", "changed NumLock",
+        "changed ShowNoActSeg",
+        "changed InAct",
+        "changed CBOkr",
+        "changed EOkr",
+        "changed TypeOkr",
+        "pressNumLock",
+        "changed AvtoRun",
+        "pressNumLock", "startNumLockWatch",
+        "setMemory -12.5",
+        "changed ShowLog",
+        "changed ShowMem",
+        "changed ShowBtnF",
+        "setRadians 1",
+        "changed Min1",
     };
+    // clang-format on
     EXPECT_EQ(host.calls, expected);
     EXPECT_TRUE(host.messages.empty());
 
@@ -195,18 +218,18 @@ TEST_F(SettingsStoreTest, LoadAppliesEveryKeyInTheFixedOrder)
     EXPECT_EQ(store.text(Setting::FileSound), "click.wav");
     EXPECT_EQ(host.mem, (MemoryValue{-1, "12.5"}));
     EXPECT_EQ(host.position, (WindowPosition{10, 20}));
-    EXPECT_EQ(host.checkedSize, 3);
+    EXPECT_EQ(host.checked, 3);
 }
 
 TEST_F(SettingsStoreTest, AnEmptyFileLoadsTheDefaults)
 {
     put("");
-    store.LoadSettings();
+    store.load();
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(host.checkedSize, 2) << "\"Size2\" defaults to 1";
+    EXPECT_EQ(host.checked, 2) << "\"Size2\" defaults to 1";
     EXPECT_EQ(store.integer(Setting::TypeOkr), 0) << "the default, not the initial -1";
     EXPECT_TRUE(host.called("setMemory +0"));
-    EXPECT_TRUE(host.called("actionTopExecute"));
+    EXPECT_TRUE(host.called("applyStayOnTop 0"));
     EXPECT_FALSE(host.called("pressNumLock"));
     EXPECT_FALSE(host.called("openKeySound ")) << "an empty name is the sound folder, not a file";
     EXPECT_EQ(fileValue("Tray"), "<none>") << "an unchanged option writes nothing";
@@ -215,19 +238,19 @@ TEST_F(SettingsStoreTest, AnEmptyFileLoadsTheDefaults)
 TEST_F(SettingsStoreTest, TheFirstSizeFoundOnWins)
 {
     putSettings("Size1=1\nSize2=0\nSize3=1\nSize4=0");
-    store.LoadSettings();
-    EXPECT_EQ(host.count("actionSizeExecute 1"), 1);
-    EXPECT_FALSE(host.called("actionSizeExecute 3"));
-    EXPECT_EQ(host.checkedSize, 1);
+    store.load();
+    EXPECT_EQ(host.count("chooseSize 1"), 1);
+    EXPECT_FALSE(host.called("chooseSize 3"));
+    EXPECT_EQ(host.checked, 1);
     EXPECT_EQ(fileValue("Size3"), "0");
 
     TempProgramDir::writeBytes(tmp.ini(), "[Settings]\r\nSize1=0\r\nSize2=0\r\nSize3=0\r\nSize4=0\r\n");
     FakeSettingsHost other;
     SettingsStore second(other, tmp.dir);
     other.store = &second;
-    second.LoadSettings();
-    EXPECT_EQ(other.checkedSize, 0) << "all four 0: no size command runs";
-    EXPECT_EQ(other.count("actionSizeExecute 2"), 0);
+    second.load();
+    EXPECT_EQ(other.checked, 0) << "all four 0: no size command runs";
+    EXPECT_EQ(other.count("chooseSize 2"), 0);
 }
 
 TEST_F(SettingsStoreTest, FlagsReadNonZeroAsOnExceptAlwaysTop)
@@ -250,10 +273,10 @@ TEST_F(SettingsStoreTest, FlagsReadNonZeroAsOnExceptAlwaysTop)
         FakeSettingsHost h;
         SettingsStore s(h, tmp.dir);
         h.store = &s;
-        s.LoadSettings();
+        s.load();
         EXPECT_EQ(s.flag(Setting::Tray), c.trayOn) << c.tray;
         EXPECT_EQ(s.flag(Setting::AlwaysTop), c.topOn) << c.alwaysTop;
-        EXPECT_TRUE(h.called("actionTopExecute")) << "run whether on or off";
+        EXPECT_TRUE(h.called(std::string("applyStayOnTop ") + (c.topOn ? "1" : "0"))) << "run whether on or off";
         EXPECT_TRUE(h.messages.empty());
     }
 }
@@ -261,18 +284,15 @@ TEST_F(SettingsStoreTest, FlagsReadNonZeroAsOnExceptAlwaysTop)
 TEST_F(SettingsStoreTest, MemoryIsLoadedWithItsSignAndShown)
 {
     putSettings("RM=-12.5");
-    store.LoadSettings();
+    store.load();
     EXPECT_EQ(host.mem, (MemoryValue{-1, "12.5"}));
-    const auto at = std::find(host.calls.begin(), host.calls.end(), "setMemory -12.5");
-    ASSERT_NE(at, host.calls.end());
-    EXPECT_EQ(*(at + 1), "redrawIndicator");
-    EXPECT_EQ(*(at + 2), "refreshMemoryLabel");
+    EXPECT_TRUE(host.called("setMemory -12.5"));
 
     host.mem = {-1, "3"};
-    ASSERT_TRUE(store.SaveSettings());
+    ASSERT_TRUE(store.save());
     EXPECT_EQ(fileValue("RM"), "-3");
     host.mem = {1, "0"};
-    ASSERT_TRUE(store.SaveSettings());
+    ASSERT_TRUE(store.save());
     EXPECT_EQ(fileValue("RM"), "+0");
 }
 
@@ -299,9 +319,9 @@ TEST_F(SettingsStoreTest, IntegersAreHeldInTheirControlsRange)
         FakeSettingsHost h;
         SettingsStore s(h, tmp.dir);
         h.store = &s;
-        s.LoadSettings();
+        s.load();
         EXPECT_EQ(s.integer(c.id), c.expected) << c.line;
-        ASSERT_TRUE(s.SaveSettings());
+        ASSERT_TRUE(s.save());
         EXPECT_EQ(fileValue(std::string(keyOf(c.id))), c.saved) << c.line;
     }
 }
@@ -310,7 +330,7 @@ TEST_F(SettingsStoreTest, AMalformedValueIsReportedAndTheLoadGoesOn)
 {
     putSettings("Tray=x\nPositionTop=1O\nPositionLeft=7\nSize2=yes\nAlphaValue=\nRM=12\nMin1=1");
     host.position = {100, 200};
-    store.LoadSettings();
+    store.load();
 
     ASSERT_EQ(host.messages.size(), 5u);
     EXPECT_EQ(host.messages[0], SettingsStore::malformedValueMessage("Tray", "x"));
@@ -323,14 +343,14 @@ TEST_F(SettingsStoreTest, AMalformedValueIsReportedAndTheLoadGoesOn)
     EXPECT_TRUE(store.flag(Setting::Tray)) << "keeps its initial value";
     EXPECT_EQ(fileValue("Tray"), "x") << "nothing is written back at load";
     EXPECT_EQ(host.position, (WindowPosition{100, 7}));
-    EXPECT_EQ(host.checkedSize, 0);
+    EXPECT_EQ(host.checked, 0);
     EXPECT_EQ(store.integer(Setting::AlphaValue), 50);
     EXPECT_EQ(host.mem, MemoryValue{});
     EXPECT_FALSE(host.called("setMemory +12"));
     EXPECT_TRUE(store.flag(Setting::Min1)) << "the keys after the bad ones are loaded";
 
     // The next full save writes every key back in a readable form.
-    ASSERT_TRUE(store.SaveSettings());
+    ASSERT_TRUE(store.save());
     EXPECT_EQ(fileValue("Tray"), "1");
     EXPECT_EQ(fileValue("RM"), "+0");
 }
@@ -351,7 +371,7 @@ TEST_F(SettingsStoreTest, NumLockIsPressedUntilItEndsOn)
         h.numLock = c.keyWasOn;
         SettingsStore s(h, tmp.dir);
         h.store = &s;
-        s.LoadSettings();
+        s.load();
         EXPECT_EQ(h.numLockPresses, c.presses) << c.option << " " << c.keyWasOn;
         EXPECT_EQ(h.count("startNumLockWatch"), c.presses > 0 ? 2 : 0);
     }
@@ -366,7 +386,7 @@ TEST_F(SettingsStoreTest, TheKeySoundOpensOnlyAnExistingFileOfTheSoundFolder)
         FakeSettingsHost h;
         SettingsStore s(h, tmp.dir);
         h.store = &s;
-        s.LoadSettings();
+        s.load();
         EXPECT_TRUE(s.flag(Setting::Sound));
         EXPECT_EQ(std::count_if(h.calls.begin(), h.calls.end(),
                                 [](const std::string& c) { return c.rfind("openKeySound", 0) == 0; }),
@@ -396,9 +416,8 @@ TEST_F(SettingsStoreTest, AChangeActionRunsOnlyWhenTheValueChanges)
     EXPECT_FALSE(store.setInteger(Setting::AlphaValue, 100)) << "already held at 100";
     EXPECT_TRUE(store.setMemory({-1, "7"}));
     EXPECT_FALSE(store.setMemory({-1, "7"}));
-    EXPECT_EQ(host.calls, (Calls{"repaintMainWindow", "changed ShowMem", "actionSizeExecute 3", "changed Size3",
-                                 "setTopChecked 1", "actionTopExecute", "changed AlwaysTop", "changed AlphaValue",
-                                 "setMemory -7", "redrawIndicator", "refreshMemoryLabel", "changed RM"}));
+    EXPECT_EQ(host.calls, (Calls{"changed ShowMem", "chooseSize 3", "changed Size3", "applyStayOnTop 1",
+                                 "changed AlwaysTop", "changed AlphaValue", "setMemory -7", "changed RM"}));
     EXPECT_EQ(fileValue("Size3"), "1");
     EXPECT_EQ(fileValue("AlwaysTop"), "1");
 }
@@ -419,7 +438,7 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndStopsTheSave)
     h.file = tmp.ini();
     SettingsStore s(h, tmp.dir);
 
-    EXPECT_FALSE(s.SaveSettings());
+    EXPECT_FALSE(s.save());
     ASSERT_EQ(h.messages.size(), 1u);
     EXPECT_EQ(h.messages[0], SettingsStore::writeFailedMessage(tmp.ini()));
     EXPECT_NE(h.messages[0].find(tmp.ini().string()), std::string::npos);
@@ -430,17 +449,17 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndStopsTheSave)
 TEST_F(SettingsStoreTest, WithoutTheSysFolderWritesFailAndNothingIsCreated)
 {
     fs::remove_all(tmp.dir / "Sys");
-    store.LoadSettings();
+    store.load();
     EXPECT_FALSE(fs::exists(tmp.dir / "Sys"));
     // The size layout's write and the position's write each report once.
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_NE(host.messages[0].find("sys.ini"), std::string::npos);
 
     host.messages.clear();
-    EXPECT_FALSE(store.SaveSettings());
+    EXPECT_FALSE(store.save());
     EXPECT_EQ(host.messages.size(), 1u);
-    EXPECT_FALSE(store.WriteSetting("RM", "+5"));
-    EXPECT_EQ(store.ReadSetting("RM", "+0"), "+0");
+    EXPECT_FALSE(store.writeSetting("RM", "+5"));
+    EXPECT_EQ(store.readSetting("RM", "+0"), "+0");
 }
 
 TEST_F(SettingsStoreTest, TheFirstActivationMovesTheWindowToTheStoredPlace)
@@ -463,7 +482,7 @@ TEST_F(SettingsStoreTest, TheMemoryIsWrittenAloneOnDeactivation)
 {
     putSettings("Tray=0");
     host.mem = {-1, "3"};
-    ASSERT_TRUE(store.WriteMemory());
+    ASSERT_TRUE(store.writeMemory());
     EXPECT_EQ(bytes(), "[Settings]\r\nTray=0\r\nRM=-3\r\n");
 }
 

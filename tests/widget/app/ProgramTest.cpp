@@ -5,6 +5,7 @@
 #include "face/FaceControls.h"
 #include "log/ui/LogPanel.h"
 #include "shell/IniFile.h"
+#include "support/ProgramFixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,24 +32,14 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-class RecordedMessages : public MessageBoxes
-{
-public:
-    void show(const std::string& text) override { texts.push_back(text); }
-    Strings texts;
-};
+using face::testing::RecordedMessages;
 
-// A program in a scratch folder with "Sys", on a pinned 1920 x 1080 screen.
-class Program : public ::testing::Test
+// A program in a scratch folder with "Sys", on a pinned 1920 x 1080 screen, started after the test
+// has put its settings file in place.
+class Program : public face::testing::ProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Sys")));
-    }
-
-    fs::path dir() const { return fs::path(m_dir.path().toStdString()); }
+    fs::path dir() const { return m_dir.dir; }
     fs::path ini() const { return settingsFilePath(dir()); }
 
     void putSettings(const std::vector<std::pair<std::string, std::string>>& values)
@@ -73,32 +64,15 @@ protected:
         return keys;
     }
 
-    // Everything up to the event loop: the window and the store, the load, the show.
-    void startProgram()
-    {
-        program = std::make_unique<CalcProgram>(dir(), messages);
-        window().setScreenGeometryOverride(QRect(0, 0, 1920, 1080));
-        program->start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    }
-    face::CalcWindow& window() { return program->window(); }
-
     // Keys pressed as the face presses them; the blink is run out as if time had passed.
     void press(const std::string& keys)
     {
         std::istringstream in(keys);
         for (std::string key; in >> key;) {
-            window().engine().PressKey(key);
-            if (window().bridge().blinkTimer().isActive()) {
-                window().bridge().blinkTimer().stop();
-                window().engine().BlinkTimerExpired();
-            }
+            calculator().pressKey(*keyFromName(key));
+            settle();
         }
     }
-
-    QTemporaryDir m_dir;
-    RecordedMessages messages;
-    std::unique_ptr<CalcProgram> program;
 };
 
 Strings allKeysSorted()
@@ -117,26 +91,26 @@ TEST_F(Program, AFirstStartWritesTheSizeKeysAndTheCentredPlace)
     EXPECT_EQ(keysInFile(), (Strings{"Size1", "Size2", "Size3", "Size4", "PositionTop", "PositionLeft"}));
     EXPECT_EQ(fileValue("Size1") + fileValue("Size2") + fileValue("Size3") + fileValue("Size4"), "0100");
     // Centred at the layout's paint, before the place was written: (1920 - 266) / 2, (1080 - 479) / 2.
-    EXPECT_EQ(window().size(), QSize(266, 479));
-    EXPECT_EQ(window().pos(), QPoint(827, 300));
+    EXPECT_EQ(window->size(), QSize(266, 479));
+    EXPECT_EQ(window->pos(), QPoint(827, 300));
     EXPECT_EQ(fileValue("PositionTop"), "300");
     EXPECT_EQ(fileValue("PositionLeft"), "827");
-    EXPECT_TRUE(window().actionSize(2)->isChecked());
+    EXPECT_TRUE(action(sizeCommand(2))->isChecked());
 
     // The first activation reads the place back from the file: the window stays where it is.
-    window().FormActivate();
-    EXPECT_EQ(window().pos(), QPoint(827, 300));
-    EXPECT_TRUE(window().isShownState());
+    controller().windowActivated();
+    EXPECT_EQ(window->pos(), QPoint(827, 300));
+    EXPECT_EQ(controller().showState(), ShowState::Shown);
     EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(Program, TheEndWritesAllKeysFromTheLiveValuesAndTheLog)
 {
     startProgram();
-    window().actionSize(3)->trigger();
+    action(sizeCommand(3))->trigger();
     press("2 + 3 = П+");
-    program->store().setFlag(Setting::ShowLog, true);
-    window().move(100, 200);
+    store().setFlag(Setting::ShowLog, true);
+    window->move(100, 200);
     program->end();
 
     Strings keys = keysInFile();
@@ -161,38 +135,38 @@ TEST_F(Program, TheStoredSizeIsLaidOut)
 {
     putSettings({{"Size1", "0"}, {"Size2", "0"}, {"Size3", "1"}, {"Size4", "0"}});
     startProgram();
-    EXPECT_EQ(window().size(), QSize(355, 639));
-    EXPECT_EQ(window().currentSize(), 3);
-    EXPECT_TRUE(window().actionSize(3)->isChecked());
-    EXPECT_FALSE(window().actionSize(2)->isChecked());
+    EXPECT_EQ(window->size(), QSize(355, 639));
+    EXPECT_EQ(controller().checkedSize(), 3);
+    EXPECT_TRUE(action(sizeCommand(3))->isChecked());
+    EXPECT_FALSE(action(sizeCommand(2))->isChecked());
     EXPECT_EQ(fileValue("Size3"), "1");
 }
 
 TEST_F(Program, StoredOptionsShowTheirControls)
 {
     startProgram();
-    EXPECT_FALSE(window().memoryLabel()->isVisible());
-    EXPECT_FALSE(window().logPanel()->isVisible());
-    EXPECT_FALSE(window().functionLabel(face::FunctionLabel::LN)->isVisible());
+    EXPECT_FALSE(memoryLabel()->isVisible());
+    EXPECT_FALSE(window->logPanel()->isVisible());
+    EXPECT_FALSE(functionLabel(face::FunctionLabel::LN)->isVisible());
     program.reset();
 
     putSettings({{"ShowMem", "1"}, {"ShowLog", "1"}, {"ShowBtnF", "1"}});
     startProgram();
-    EXPECT_TRUE(window().memoryLabel()->isVisible());
-    EXPECT_TRUE(window().logPanel()->isVisible());
-    EXPECT_TRUE(window().functionLabel(face::FunctionLabel::LN)->isVisible());
-    EXPECT_TRUE(window().fButtonPicture(false)->isVisible());
-    EXPECT_TRUE(window().switchPicture(false)->isVisible());
-    EXPECT_TRUE(window().settings().engine.showBtnF);
+    EXPECT_TRUE(memoryLabel()->isVisible());
+    EXPECT_TRUE(window->logPanel()->isVisible());
+    EXPECT_TRUE(functionLabel(face::FunctionLabel::LN)->isVisible());
+    EXPECT_TRUE(fButton(false)->isVisible());
+    EXPECT_TRUE(angleSwitch(false)->isVisible());
+    EXPECT_TRUE(faceSettingsFrom(store()).engine.showBtnF);
 }
 
 TEST_F(Program, TheStoredMemoryIsShownOnTheLabel)
 {
     putSettings({{"ShowMem", "1"}, {"RM", "-12.5"}});
     startProgram();
-    EXPECT_EQ(window().engine().SignM, -1);
-    EXPECT_EQ(window().engine().RegM, "12.5");
-    EXPECT_EQ(window().memoryLabel()->text(), QStringLiteral("П= -12.5"));
+    EXPECT_EQ(state().signM, -1);
+    EXPECT_EQ(state().regM, "12.5");
+    EXPECT_EQ(memoryLabel()->text(), QStringLiteral("П= -12.5"));
     program->end();
     EXPECT_EQ(fileValue("RM"), "-12.5");
 }
@@ -203,26 +177,26 @@ TEST_F(Program, AMalformedValueIsReportedAndTheStartGoesOn)
     startProgram();
     EXPECT_EQ(messages.texts, (Strings{SettingsStore::malformedValueMessage("Tray", "x"),
                                        SettingsStore::malformedValueMessage("RM", "12.5")}));
-    EXPECT_TRUE(program->store().flag(Setting::Tray));
-    EXPECT_EQ(window().memoryLabel()->text(), QStringLiteral("П= 0"));
-    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(store().flag(Setting::Tray));
+    EXPECT_EQ(memoryLabel()->text(), QStringLiteral("П= 0"));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(Program, DeactivationWritesTheMemoryOnlyAfterAChangeOfTheLog)
 {
     startProgram();
     // The start refreshes the log view, which counts as a change.
-    window().ApplicationEvents1Deactivate();
+    controller().applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(fileValue("RM"), "+0");
 
     IniFile(ini()).write("Settings", "RM", "+99");
-    window().ApplicationEvents1Activate();
-    window().ApplicationEvents1Deactivate();
+    controller().applicationStateChanged(Qt::ApplicationActive);
+    controller().applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(fileValue("RM"), "+99");
 
-    window().ApplicationEvents1Activate();
+    controller().applicationStateChanged(Qt::ApplicationActive);
     press("2 + 3 = П+");
-    window().ApplicationEvents1Deactivate();
+    controller().applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(fileValue("RM"), "+5");
     EXPECT_TRUE(QFile::exists(QString::fromStdString((dir() / "Sys" / "log.txt").string())));
 }
@@ -232,99 +206,98 @@ TEST_F(Program, TheWindowOpensAtItsStoredPlaceOrCentred)
     putSettings({{"Position", "1"}, {"PositionTop", "40"}, {"PositionLeft", "50"}});
     startProgram();
     EXPECT_TRUE(program->settingsFileExistedAtStart());
-    EXPECT_EQ(window().pos(), QPoint(50, 40));
+    EXPECT_EQ(window->pos(), QPoint(50, 40));
     program.reset();
 
     putSettings({{"Position", "0"}});
     startProgram();
-    EXPECT_EQ(window().pos(), QPoint(827, 300));
-    window().FormActivate();
-    EXPECT_EQ(window().pos(), QPoint(827, 300));
+    EXPECT_EQ(window->pos(), QPoint(827, 300));
+    controller().windowActivated();
+    EXPECT_EQ(window->pos(), QPoint(827, 300));
     EXPECT_EQ(fileValue("PositionTop"), "40") << "only a full save writes the place";
 }
 
 TEST_F(Program, TheFirstActivationMovesTheWindowToThePlaceInTheFile)
 {
     putSettings({{"Position", "1"}, {"PositionTop", "40"}, {"PositionLeft", "50"}});
-    program = std::make_unique<CalcProgram>(dir(), messages);
-    window().setScreenGeometryOverride(QRect(0, 0, 1920, 1080));
-    window().setAttribute(Qt::WA_ShowWithoutActivating);
+    makeProgram();
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     program->start();
-    ASSERT_EQ(window().pos(), QPoint(50, 40));
+    ASSERT_EQ(window->pos(), QPoint(50, 40));
 
     putSettings({{"PositionTop", "70"}, {"PositionLeft", "80"}});
-    window().FormActivate();
-    EXPECT_EQ(window().pos(), QPoint(80, 70));
-    window().move(5, 5);
-    window().FormActivate(); // only the first activation places the window
-    EXPECT_EQ(window().pos(), QPoint(5, 5));
+    controller().windowActivated();
+    EXPECT_EQ(window->pos(), QPoint(80, 70));
+    window->move(5, 5);
+    controller().windowActivated(); // only the first activation places the window
+    EXPECT_EQ(window->pos(), QPoint(5, 5));
 }
 
 TEST_F(Program, StayOnTopIsAppliedInPlaceAndWritten)
 {
     putSettings({{"AlwaysTop", "1"}});
     startProgram();
-    EXPECT_TRUE(window().actionTop()->isChecked());
-    ASSERT_NE(window().windowHandle(), nullptr);
-    EXPECT_TRUE(window().windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(window().stayOnTopButton()->state(), 1);
-    const WId native = window().winId();
+    EXPECT_TRUE(action(Command::StayOnTop)->isChecked());
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(stayOnTopButton()->state(), 1);
+    const WId native = window->winId();
 
-    window().actionTop()->trigger(); // the menu item "Поверх всех окон"
-    EXPECT_FALSE(window().windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(window().winId(), native) << "the native window is kept, not made anew";
-    EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(window().stayOnTopButton()->state(), 0);
+    action(Command::StayOnTop)->trigger(); // the menu item "Поверх всех окон"
+    EXPECT_FALSE(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window->winId(), native) << "the native window is kept, not made anew";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(stayOnTopButton()->state(), 0);
     EXPECT_EQ(fileValue("AlwaysTop"), "0");
 
-    window().actionTop()->trigger();
+    action(Command::StayOnTop)->trigger();
     EXPECT_EQ(fileValue("AlwaysTop"), "1");
 }
 
 TEST_F(Program, AValueGivenToTheStoreReachesTheFaceOnce)
 {
     startProgram();
-    QSignalSpy laidOut(&window(), &face::CalcWindow::sizeChosen);
+    QSignalSpy laidOut(&controller(), &WindowController::laidOut);
 
-    program->store().setFlag(Setting::NoKeyboard, true);
+    store().setFlag(Setting::NoKeyboard, true);
     EXPECT_EQ(laidOut.count(), 1);
-    EXPECT_EQ(window().faceForm(), face::FaceForm::NoKeyboard);
-    EXPECT_LT(window().height(), 479);
-    EXPECT_TRUE(window().settings().noKeyboard);
+    EXPECT_EQ(window->faceForm(), face::FaceForm::NoKeyboard);
+    EXPECT_LT(window->height(), 479);
+    EXPECT_TRUE(faceSettingsFrom(store()).noKeyboard);
 
-    program->store().setFlag(Setting::ShowLog, true);
-    EXPECT_TRUE(window().logPanel()->isVisible());
-    program->store().setFlag(Setting::ShowNoActSeg, false);
-    EXPECT_FALSE(window().settings().showNoActSeg);
-    program->store().setInteger(Setting::TypeOkr, 2);
-    EXPECT_EQ(window().settings().engine.typeOkr, 2);
+    store().setFlag(Setting::ShowLog, true);
+    EXPECT_TRUE(window->logPanel()->isVisible());
+    store().setFlag(Setting::ShowNoActSeg, false);
+    EXPECT_FALSE(faceSettingsFrom(store()).showNoActSeg);
+    store().setInteger(Setting::TypeOkr, 2);
+    EXPECT_EQ(faceSettingsFrom(store()).engine.typeOkr, 2);
     EXPECT_EQ(laidOut.count(), 1);
 
-    program->store().setFlag(Setting::NoKeyboard, false);
+    store().setFlag(Setting::NoKeyboard, false);
     EXPECT_EQ(laidOut.count(), 2);
-    EXPECT_EQ(window().height(), 479);
+    EXPECT_EQ(window->height(), 479);
 }
 
 TEST_F(Program, WithoutTheSysFolderEveryFailedWriteIsReportedAndNothingIsCreated)
 {
-    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("Sys")));
+    ASSERT_TRUE(fs::remove(dir() / "Sys"));
     startProgram();
     const std::string failed = SettingsStore::writeFailedMessage(ini());
     EXPECT_EQ(messages.texts, (Strings{failed, failed})) << "the size keys, then the place";
-    EXPECT_EQ(window().size(), QSize(266, 479));
+    EXPECT_EQ(window->size(), QSize(266, 479));
     program->end();
     EXPECT_EQ(messages.texts.size(), 3u);
-    EXPECT_FALSE(QDir(m_dir.path() + QStringLiteral("/Sys")).exists());
+    EXPECT_FALSE(fs::exists(dir() / "Sys"));
 }
 
 TEST_F(Program, TheRestoreRequestBringsAMinimizedWindowBack)
 {
     startProgram();
-    window().showMinimized();
-    ASSERT_TRUE(window().isMinimized());
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
     program->restore();
-    EXPECT_FALSE(window().isMinimized());
-    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST(MessageBoxes, AnErrorThatEscapesTheStartIsShownWithItsMessageAndEndsTheProgram)

@@ -1,4 +1,4 @@
-#include "FaceFixture.h"
+#include "support/ProgramFixture.h"
 
 #include "face/FaceControls.h"
 #include "face/art/FaceArt.h"
@@ -27,8 +27,8 @@ TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
 {
     const WidgetRow& e = GetParam();
     const QSize windowSize(e.width, e.height);
-    const QRect fButton = toQRect(e.fButton);
-    const QRect angleSwitch = toQRect(e.angleSwitch);
+    const QRect fButtonRect = toQRect(e.fButton);
+    const QRect angleSwitchRect = toQRect(e.angleSwitch);
     const QRect logPanel = toQRect(e.logPanel);
     const QPoint memory(e.memory.x, e.memory.y);
     setOptions([](FaceSettings& s) {
@@ -39,23 +39,23 @@ TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
     showAtSize(e.size);
 
     EXPECT_EQ(window->size(), windowSize);
-    EXPECT_EQ(window->faceImage().size(), windowSize);
+    EXPECT_EQ(faceImage().size(), windowSize);
     for (bool pressed : {false, true})
-        EXPECT_EQ(window->fButtonPicture(pressed)->geometry(), fButton);
+        EXPECT_EQ(fButton(pressed)->geometry(), fButtonRect);
     for (bool radians : {false, true})
-        EXPECT_EQ(window->switchPicture(radians)->geometry(), angleSwitch);
+        EXPECT_EQ(angleSwitch(radians)->geometry(), angleSwitchRect);
     EXPECT_EQ(window->logPanel()->geometry(), logPanel);
     EXPECT_TRUE(window->logPanel()->isVisible());
     EXPECT_EQ(window->logPanel()->label()->geometry(), QRect(3, 3, logPanel.width() - 6, logPanel.height() - 6));
     EXPECT_EQ(window->logPanel()->label()->font().pixelSize(), pixelsForPoints(e.logFont));
     EXPECT_TRUE(window->logPanel()->label()->font().bold());
-    EXPECT_EQ(window->memoryLabel()->pos(), memory);
-    EXPECT_EQ(window->memoryLabel()->font().pixelSize(), pixelsForPoints(e.memoryFont));
-    EXPECT_TRUE(window->memoryLabel()->isVisible());
+    EXPECT_EQ(memoryLabel()->pos(), memory);
+    EXPECT_EQ(memoryLabel()->font().pixelSize(), pixelsForPoints(e.memoryFont));
+    EXPECT_TRUE(memoryLabel()->isVisible());
 
     // Labels: centred on the grid (left = c - width div 2, top = r - height div 2), with their shifts.
     const auto check = [&](FunctionLabel id, int column, int row, int dx, int dy, int points) {
-        const QWidget* l = window->functionLabel(id);
+        const QWidget* l = functionLabel(id);
         EXPECT_TRUE(l->isVisible());
         EXPECT_EQ(l->font().pixelSize(), pixelsForPoints(points)) << l->objectName().toStdString();
         EXPECT_EQ(l->x(), e.c0 + column * e.dc - l->width() / 2 + dx) << l->objectName().toStdString();
@@ -77,26 +77,26 @@ TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
     check(FunctionLabel::RND, 4, 3, -2, rowShift, e.mainFont);
     check(FunctionLabel::X21, 2, -1, 0, 0, e.mainFont);
     for (FunctionLabel raised : {FunctionLabel::Ex, FunctionLabel::XY, FunctionLabel::X22})
-        EXPECT_EQ(window->functionLabel(raised)->font().pixelSize(), pixelsForPoints(e.smallFont));
+        EXPECT_EQ(functionLabel(raised)->font().pixelSize(), pixelsForPoints(e.smallFont));
     // The raised x of e^x: right of the e's centre by the e's width, lifted by 2/7 of its height.
-    const QWidget* base = window->functionLabel(FunctionLabel::E);
-    const QWidget* ex = window->functionLabel(FunctionLabel::Ex);
+    const QWidget* base = functionLabel(FunctionLabel::E);
+    const QWidget* ex = functionLabel(FunctionLabel::Ex);
     EXPECT_EQ(ex->x(), e.c0 + base->width() - ex->width() / 2);
     EXPECT_EQ(ex->y(), static_cast<int>(e.r0 + e.dr + 1 - ex->height() / 2 - base->height() * 2.0 / 7.0));
 
     // The two reduced forms keep every control's place and cut the window.
     setOptions([](FaceSettings& s) { s.noKeyboard = true; });
     EXPECT_EQ(window->size(), QSize(windowSize.width(), e.noKeyboardHeight));
-    EXPECT_EQ(window->faceTop(), 0);
+    EXPECT_EQ(faceTop(), 0);
     EXPECT_EQ(window->logPanel()->geometry(), logPanel);
     setOptions([](FaceSettings& s) { s.onlyDisplay = true; });
     EXPECT_EQ(window->size(), QSize(windowSize.width(), e.indicatorOnlyHeight));
-    EXPECT_EQ(window->faceTop(), e.indicatorOnlyTop);
+    EXPECT_EQ(faceTop(), e.indicatorOnlyTop);
     EXPECT_FALSE(window->logPanel()->isVisible());
-    EXPECT_FALSE(window->memoryLabel()->isVisible());
-    EXPECT_FALSE(window->fButtonPicture(false)->isVisible());
-    EXPECT_EQ(window->fButtonPicture(false)->geometry(), fButton);
-    EXPECT_EQ(window->indicatorRect().topLeft(),
+    EXPECT_FALSE(memoryLabel()->isVisible());
+    EXPECT_FALSE(fButton(false)->isVisible());
+    EXPECT_EQ(fButton(false)->geometry(), fButtonRect);
+    EXPECT_EQ(indicatorRect().topLeft(),
               IndicatorRenderer::place(e.size, windowSize.width(), windowSize.height(), e.indicatorOnlyTop));
     setOptions([](FaceSettings& s) {
         s.onlyDisplay = false;
@@ -120,66 +120,66 @@ TEST_F(SizeChanges, BeforeAnySizeIsChosenTheControlsStandAtTheNormalSize)
         s.showMem = true;
     });
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->currentSize(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(controller().checkedSize(), 0);
     const FaceLayout normal = computeLayout(2, 1080);
     EXPECT_EQ(window->size(), QSize(normal.width, normal.height));
     EXPECT_EQ(window->logPanel()->geometry(),
               QRect(normal.logPanel.left, normal.logPanel.top, normal.logPanel.width, normal.logPanel.height));
     EXPECT_TRUE(window->logPanel()->isVisible());
-    EXPECT_EQ(window->memoryLabel()->pos(), QPoint(normal.memoryLabel.x, normal.memoryLabel.y));
-    EXPECT_EQ(window->memoryLabel()->font().pixelSize(), pixelsForPoints(normal.memoryFont));
-    EXPECT_EQ(window->fButtonPicture(false)->geometry(),
+    EXPECT_EQ(memoryLabel()->pos(), QPoint(normal.memoryLabel.x, normal.memoryLabel.y));
+    EXPECT_EQ(memoryLabel()->font().pixelSize(), pixelsForPoints(normal.memoryFont));
+    EXPECT_EQ(fButton(false)->geometry(),
               QRect(normal.fButton.left, normal.fButton.top, normal.fButton.width, normal.fButton.height));
-    EXPECT_EQ(window->switchPicture(false)->geometry(), QRect(normal.angleSwitch.left, normal.angleSwitch.top,
-                                                              normal.angleSwitch.width, normal.angleSwitch.height));
-    EXPECT_TRUE(window->fButtonPicture(false)->isVisible());
+    EXPECT_EQ(angleSwitch(false)->geometry(), QRect(normal.angleSwitch.left, normal.angleSwitch.top,
+                                                    normal.angleSwitch.width, normal.angleSwitch.height));
+    EXPECT_TRUE(fButton(false)->isVisible());
 }
 
 TEST_F(SizeChanges, OneActionCheckedAndTheSizeReported)
 {
-    QSignalSpy chosen(window.get(), &CalcWindow::sizeChosen);
-    window->ActionSizeExecute(3);
-    EXPECT_EQ(window->currentSize(), 3);
+    QSignalSpy chosen(&controller(), &WindowController::sizeChosen);
+    controller().chooseSize(3);
+    EXPECT_EQ(controller().checkedSize(), 3);
     for (int s = 1; s <= 4; ++s)
-        EXPECT_EQ(window->actionSize(s)->isChecked(), s == 3);
+        EXPECT_EQ(action(sizeCommand(s))->isChecked(), s == 3);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toInt(), 3);
-    window->ActionSizeExecute(0);
-    window->ActionSizeExecute(5);
-    EXPECT_EQ(window->currentSize(), 3);
+    controller().chooseSize(0);
+    controller().chooseSize(5);
+    EXPECT_EQ(controller().checkedSize(), 3);
     EXPECT_EQ(chosen.count(), 1);
 }
 
 TEST_F(SizeChanges, ARightDockedWindowStaysDockedAndSizeFourGoesToTheTop)
 {
-    window->ActionSizeExecute(2);
+    controller().chooseSize(2);
     window->move(1920 - 266, 300);
     for (int s : {1, 3, 2}) {
-        window->ActionSizeExecute(s);
+        controller().chooseSize(s);
         EXPECT_EQ(window->x() + window->width(), 1920) << "size " << s;
         EXPECT_EQ(window->y(), 300);
     }
-    window->ActionSizeExecute(4);
+    controller().chooseSize(4);
     EXPECT_EQ(window->pos(), QPoint(1920 - 599, 0));
     window->move(100, 50);
-    window->ActionSizeExecute(1);
+    controller().chooseSize(1);
     EXPECT_EQ(window->pos(), QPoint(100, 50));
 }
 
 TEST_F(SizeChanges, StepSizeMovesOneSizeAndStopsAtTheEnds)
 {
-    QSignalSpy chosen(window.get(), &CalcWindow::sizeChosen);
-    window->ActionSizeExecute(1);
-    window->StepSize(-1);
-    EXPECT_EQ(window->currentSize(), 1);
+    QSignalSpy chosen(&controller(), &WindowController::sizeChosen);
+    controller().chooseSize(1);
+    controller().stepSize(-1);
+    EXPECT_EQ(controller().checkedSize(), 1);
     EXPECT_EQ(chosen.count(), 1);
-    window->StepSize(+1);
-    window->StepSize(+1);
-    window->StepSize(+1);
-    EXPECT_EQ(window->currentSize(), 4);
-    window->StepSize(+1);
-    EXPECT_EQ(window->currentSize(), 4);
+    controller().stepSize(+1);
+    controller().stepSize(+1);
+    controller().stepSize(+1);
+    EXPECT_EQ(controller().checkedSize(), 4);
+    controller().stepSize(+1);
+    EXPECT_EQ(controller().checkedSize(), 4);
     EXPECT_EQ(chosen.count(), 4);
     EXPECT_EQ(window->size(), QSize(599, 1079));
 }
@@ -193,11 +193,10 @@ TEST_F(SizeChanges, TheShapeIsTheFaceWithoutItsWhiteOutside)
     EXPECT_TRUE(mask.contains(QPoint(133, 240)));
     EXPECT_TRUE(mask.contains(keyPoint("5")));
     // Every pixel of the shape is a non-white face pixel or a window button.
-    const QImage& face = window->faceImage();
+    const QImage& face = faceImage();
     for (int y = 0; y < face.height(); y += 3) {
         for (int x = 0; x < face.width(); x += 3) {
-            if (window->stayOnTopButton()->geometry().contains(x, y) ||
-                window->minimizeButton()->geometry().contains(x, y))
+            if (stayOnTopButton()->geometry().contains(x, y) || minimizeButton()->geometry().contains(x, y))
                 continue;
             ASSERT_EQ(mask.contains(QPoint(x, y)), face.pixel(x, y) != qRgb(255, 255, 255)) << x << "," << y;
         }
@@ -206,7 +205,7 @@ TEST_F(SizeChanges, TheShapeIsTheFaceWithoutItsWhiteOutside)
     // The indicator-only strip is cut from the face at its top.
     setOptions([](FaceSettings& s) { s.onlyDisplay = true; });
     EXPECT_EQ(window->mask().boundingRect().bottom(), 38);
-    EXPECT_TRUE(window->mask().contains(window->indicatorRect().center()));
+    EXPECT_TRUE(window->mask().contains(indicatorRect().center()));
 }
 
 TEST_F(SizeChanges, TheLogViewFollowsTheNewestLinesAfterALayout)
@@ -216,14 +215,14 @@ TEST_F(SizeChanges, TheLogViewFollowsTheNewestLinesAfterALayout)
     for (int i = 0; i < 6; ++i)
         clickAll("1 + 2 =");
     LogViewModel& view = window->logPanel()->model();
-    view.ActionHomeLog();
-    EXPECT_EQ(view.LogTopLine(), 0);
-    window->ActionSizeExecute(1);
-    EXPECT_EQ(view.LogTopLine(), window->memoLog().lineCount() - 2);
-    view.LabelLogDblClick(); // locked: a layout leaves the view where it is
-    view.ActionHomeLog();
-    window->ActionSizeExecute(3);
-    EXPECT_EQ(view.LogTopLine(), 0);
+    view.scrollHome();
+    EXPECT_EQ(view.topLine(), 0);
+    controller().chooseSize(1);
+    EXPECT_EQ(view.topLine(), memoLog().lineCount() - 2);
+    view.toggleScrollLock(); // locked: a layout leaves the view where it is
+    view.scrollHome();
+    controller().chooseSize(3);
+    EXPECT_EQ(view.topLine(), 0);
 }
 
 } // namespace

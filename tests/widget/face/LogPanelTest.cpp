@@ -1,4 +1,4 @@
-#include "FaceFixture.h"
+#include "support/ProgramFixture.h"
 
 #include "log/LogFile.h"
 #include "log/ui/LogPanel.h"
@@ -32,26 +32,26 @@ TEST_F(LogOnFace, ThePanelShowsTheNewestLinesAtTheSizesDepth)
     showAtSize(2);
     for (int i = 0; i < 9; ++i)
         clickAll("1 + " + std::to_string(i + 1) + " =");
-    ASSERT_EQ(window->memoLog().lineCount(), 10);
-    EXPECT_EQ(view().LogTopLine(), 7);
+    ASSERT_EQ(memoLog().lineCount(), 10);
+    EXPECT_EQ(view().topLine(), 7);
     EXPECT_EQ(shown(), QStringLiteral("1 + 8 =\u00A09\n1 + 9 =\u00A010\n"));
 
     // Size 1 follows two lines behind, page steps of three.
-    window->ActionSizeExecute(1);
-    EXPECT_EQ(view().LogTopLine(), 8);
-    view().ActionPageUpLog();
-    EXPECT_EQ(view().LogTopLine(), 5);
+    controller().chooseSize(1);
+    EXPECT_EQ(view().topLine(), 8);
+    view().scrollPageUp();
+    EXPECT_EQ(view().topLine(), 5);
     EXPECT_TRUE(shown().startsWith(QStringLiteral("1 + 6 =\u00A07\n")));
-    view().ActionHomeLog();
+    view().scrollHome();
     EXPECT_TRUE(shown().startsWith(QStringLiteral("1 + 1 =\u00A02\n1 + 2 =\u00A03")));
     EXPECT_EQ(shown().count(QLatin1Char('\n')), 9); // ten lines at most
-    view().ActionEndLog();
-    EXPECT_EQ(view().LogTopLine(), 10 - 3 + 2);
-    view().ScrollLineDown();
-    EXPECT_EQ(view().LogTopLine(), 10);
+    view().scrollEnd();
+    EXPECT_EQ(view().topLine(), 10 - 3 + 2);
+    view().scrollLineDown();
+    EXPECT_EQ(view().topLine(), 10);
     EXPECT_EQ(shown(), QString()); // the empty line in progress alone
-    view().ScrollLineDown();
-    EXPECT_EQ(view().LogTopLine(), 10);
+    view().scrollLineDown();
+    EXPECT_EQ(view().topLine(), 10);
 }
 
 TEST_F(LogOnFace, ADoubleClickLocksTheScrollingAndTurnsThePanelSilver)
@@ -60,16 +60,16 @@ TEST_F(LogOnFace, ADoubleClickLocksTheScrollingAndTurnsThePanelSilver)
     clickAll("2 + 2 = 3 + 3 = 4 + 4 = 5 + 5 =");
     EXPECT_EQ(window->logPanel()->background(), QColor(150, 166, 136));
     QTest::mouseDClick(window->logPanel()->label(), Qt::LeftButton);
-    EXPECT_TRUE(view().LogScrollLocked());
+    EXPECT_TRUE(view().scrollLocked());
     EXPECT_EQ(window->logPanel()->background(), QColor(192, 192, 192));
-    view().ActionHomeLog();
+    view().scrollHome();
     clickAll("6 + 6 =");
-    EXPECT_EQ(view().LogTopLine(), 0); // locked: the view stays
+    EXPECT_EQ(view().topLine(), 0); // locked: the view stays
     EXPECT_TRUE(shown().contains(QStringLiteral("2 + 2")));
     QTest::mouseDClick(window->logPanel()->label(), Qt::LeftButton);
-    EXPECT_FALSE(view().LogScrollLocked());
+    EXPECT_FALSE(view().scrollLocked());
     EXPECT_EQ(window->logPanel()->background(), QColor(150, 166, 136));
-    EXPECT_EQ(view().LogTopLine(), window->memoLog().lineCount() - 3);
+    EXPECT_EQ(view().topLine(), memoLog().lineCount() - 3);
 }
 
 TEST_F(LogOnFace, APressOnThePanelMovesTheWindow)
@@ -88,25 +88,26 @@ TEST_F(LogOnFace, APressOnThePanelMovesTheWindow)
 TEST_F(LogOnFace, TheFileIsWrittenOnDeactivationOnlyAfterAChange)
 {
     showAtSize(2);
-    QSignalSpy saved(window.get(), &CalcWindow::logSavedOnDeactivation);
+    const QString ini = programDir() + QStringLiteral("/Sys/sys.ini");
     clickAll("1 5 + 2 0 - 1 0 =");
-    ASSERT_TRUE(window->logBuilder().LogDirty);
-    window->ApplicationEvents1Deactivate();
-    EXPECT_FALSE(window->logBuilder().LogDirty);
-    EXPECT_EQ(saved.count(), 1);
+    ASSERT_TRUE(calculator().logBuilder().dirty);
+    controller().applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(calculator().logBuilder().dirty);
+    EXPECT_TRUE(QFile::exists(ini)) << "the memory is written with the log";
     EXPECT_EQ(fileBytes(), QByteArray("15 + 20 =\xA0"
                                       "35\r\n35 - 10 =\xA0"
                                       "25\r\n\r\n"));
 
     // Nothing changed since: a second deactivation writes nothing.
     QFile::remove(programDir() + QStringLiteral("/Sys/log.txt"));
-    window->ApplicationEvents1Activate();
-    window->ApplicationEvents1Deactivate();
+    QFile::remove(ini);
+    controller().applicationStateChanged(Qt::ApplicationActive);
+    controller().applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(QFile::exists(programDir() + QStringLiteral("/Sys/log.txt")));
-    EXPECT_EQ(saved.count(), 1);
+    EXPECT_FALSE(QFile::exists(ini));
 
-    // The save at the end of the program writes whatever LogDirty says.
-    window->SaveLogFile();
+    // The save at the end of the program writes whatever dirty says.
+    calculator().saveLogFile();
     EXPECT_EQ(fileBytes().left(14), QByteArray("15 + 20 =\xA0"
                                                "35\r\n"));
 }
@@ -120,12 +121,12 @@ TEST_F(LogOnFace, TheLogFileIsLoadedAndTheFirstActivationShowsItsEnd)
             f.write(QByteArray("line ") + QByteArray::number(i) + "\r\n");
         f.write("7 \xD7 8"); // a last line without its end, and a Windows-1251 letter
     }
-    ASSERT_TRUE(window->LoadLogFile());
-    EXPECT_EQ(window->memoLog().lineCount(), 8);
-    EXPECT_EQ(window->memoLog().lines().at(6), "7 \u0427 8");
-    window->ActionSizeExecute(2);
-    window->FormActivate();
-    EXPECT_EQ(view().LogTopLine(), 5);
+    ASSERT_TRUE(calculator().loadLogFile());
+    EXPECT_EQ(memoLog().lineCount(), 8);
+    EXPECT_EQ(memoLog().lines().at(6), "7 \u0427 8");
+    controller().chooseSize(2);
+    controller().windowActivated();
+    EXPECT_EQ(view().topLine(), 5);
     EXPECT_EQ(shown(), QStringLiteral("line 6\n7 \u0427 8\n"));
 }
 
@@ -133,11 +134,11 @@ TEST_F(LogOnFace, AMissingSysFolderIsNeitherCreatedNorAnError)
 {
     QDir(programDir()).rmdir(QStringLiteral("Sys"));
     showAtSize(2);
-    EXPECT_FALSE(window->LoadLogFile());
+    EXPECT_FALSE(calculator().loadLogFile());
     clickAll("1 + 1 =");
-    window->ApplicationEvents1Deactivate();
+    controller().applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(QDir(programDir() + QStringLiteral("/Sys")).exists());
-    EXPECT_EQ(window->memoLog().lineCount(), 2);
+    EXPECT_EQ(memoLog().lineCount(), 2);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-#include "FaceFixture.h"
+#include "support/ProgramFixture.h"
 
 #include "face/art/FaceArt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QSignalSpy>
 
 namespace calc::face::testing {
 namespace {
@@ -18,13 +19,15 @@ TEST_F(MouseOnFace, EveryGridPointPressesItsKeyInEverySize)
         showAtSize(size);
         for (const auto& row : kGridKeys) {
             for (std::string_view key : row) {
-                window->engine().LastKey.clear();
+                QSignalSpy pressed(window, &CalcWindow::facePressed);
                 const QPoint before = window->pos();
                 click(key);
-                EXPECT_EQ(window->engine().LastKey, key) << "size " << size;
+                ASSERT_EQ(pressed.count(), 1);
+                EXPECT_EQ(pressed.at(0).at(1).value<std::optional<Key>>(), keyFromName(key)) << "size " << size;
+                EXPECT_EQ(state().lastKey, keyFromName(key)) << "size " << size;
                 EXPECT_EQ(window->pos(), before);
-                ASSERT_TRUE(window->pressedKey().has_value());
-                EXPECT_EQ(window->pressedKey()->name, key);
+                ASSERT_TRUE(pressedKey().has_value());
+                EXPECT_EQ(pressedKey()->name, key);
             }
         }
     }
@@ -34,9 +37,9 @@ TEST_F(MouseOnFace, AComputationByMouse)
 {
     showAtSize(2);
     clickAll("1 5 + 2 0 - 1 0 =");
-    EXPECT_EQ(window->engine().RegX, "25");
-    EXPECT_EQ(window->memoLog().lines().at(0), "15 + 20 =\u00A035");
-    EXPECT_EQ(window->memoLog().lines().at(1), "35 - 10 =\u00A025");
+    EXPECT_EQ(state().regX, "25");
+    EXPECT_EQ(memoLog().lines().at(0), "15 + 20 =\u00A035");
+    EXPECT_EQ(memoLog().lines().at(1), "35 - 10 =\u00A025");
 }
 
 TEST_F(MouseOnFace, KeyEdgesMapBackToTheReferenceFace)
@@ -44,14 +47,13 @@ TEST_F(MouseOnFace, KeyEdgesMapBackToTheReferenceFace)
     showAtSize(1);
     // Size 1: (10, 178) is (28, 508) on the reference face, inside "С"; (140, 300) is between keys.
     clickAll("5");
-    window->engine().LastKey.clear();
-    EXPECT_FALSE(window->Image1MouseDown(Qt::LeftButton, 10, 178));
-    EXPECT_EQ(window->engine().LastKey, "С");
-    window->Image1MouseUp(Qt::LeftButton, 10, 178);
+    EXPECT_FALSE(pressAt(Qt::LeftButton, 10, 178));
+    EXPECT_EQ(state().lastKey, Key::Clear);
+    releaseAt(Qt::LeftButton, 10, 178);
     settle();
-    EXPECT_TRUE(window->Image1MouseDown(Qt::LeftButton, 140, 300));
-    window->Image1MouseUp(Qt::LeftButton, 140, 300);
-    EXPECT_EQ(window->pressedKey()->name, "С"); // a miss keeps the last hit
+    EXPECT_TRUE(pressAt(Qt::LeftButton, 140, 300));
+    releaseAt(Qt::LeftButton, 140, 300);
+    EXPECT_EQ(pressedKey()->name, "С"); // a miss keeps the last hit
 }
 
 TEST_F(MouseOnFace, APressBesideTheKeysDragsTheWindowKeepingThePressOffset)
@@ -60,46 +62,46 @@ TEST_F(MouseOnFace, APressBesideTheKeysDragsTheWindowKeepingThePressOffset)
     window->move(200, 100);
     const QPoint local(133, 250); // the display frame below the indicator
     const QPoint global = window->mapToGlobal(local);
-    const QImage faceBefore = window->faceImage();
+    const QImage faceBefore = faceImage();
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.get(), &press);
+    QCoreApplication::sendEvent(window, &press);
     const QPoint to = global + QPoint(37, -21);
     QMouseEvent moveEvent(QEvent::MouseMove, local, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.get(), &moveEvent);
+    QCoreApplication::sendEvent(window, &moveEvent);
     EXPECT_EQ(window->pos(), QPoint(237, 79));
     QMouseEvent release(QEvent::MouseButtonRelease, local, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.get(), &release);
+    QCoreApplication::sendEvent(window, &release);
     QMouseEvent after(QEvent::MouseMove, local, to + QPoint(50, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window.get(), &after);
+    QCoreApplication::sendEvent(window, &after);
     EXPECT_EQ(window->pos(), QPoint(237, 79));
-    EXPECT_EQ(window->faceImage(), faceBefore);
-    EXPECT_EQ(window->engine().LastKey, "");
+    EXPECT_EQ(faceImage(), faceBefore);
+    EXPECT_EQ(state().lastKey, std::nullopt);
 }
 
 TEST_F(MouseOnFace, TheRightButtonPressesNothingMovesNothingAndRestartsTheRepeatGuard)
 {
     showAtSize(2);
     const QPoint p = keyPoint("7");
-    EXPECT_FALSE(window->Image1MouseDown(Qt::RightButton, p.x(), p.y()));
-    EXPECT_EQ(window->engine().LastKey, "");
-    EXPECT_TRUE(window->bridge().repeatGuard().isActive());
-    EXPECT_EQ(window->bridge().repeatGuard().interval(), 20);
+    EXPECT_FALSE(pressAt(Qt::RightButton, p.x(), p.y() - faceTop()));
+    EXPECT_EQ(state().lastKey, std::nullopt);
+    EXPECT_TRUE(calculator().repeatGuard().isActive());
+    EXPECT_EQ(calculator().repeatGuard().interval(), 20);
 }
 
 TEST_F(MouseOnFace, TheSameKeyTwiceWithinTheGuardCountsOnce)
 {
     showAtSize(2);
     const QPoint p = keyPoint("5");
-    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, p);
-    const QImage afterFirst = window->faceImage();
-    QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, p); // the guard still runs
-    EXPECT_TRUE(window->engine().KeyHit);
-    EXPECT_EQ(window->faceImage(), afterFirst); // not drawn pressed again
-    QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, p);
+    const QImage afterFirst = faceImage();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p); // the guard still runs
+    EXPECT_TRUE(keyHit());
+    EXPECT_EQ(faceImage(), afterFirst); // not drawn pressed again
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
     settle();
-    EXPECT_EQ(window->engine().RegX, "5");
+    EXPECT_EQ(state().regX, "5");
     click("6");
-    EXPECT_EQ(window->engine().RegX, "56");
+    EXPECT_EQ(state().regX, "56");
 }
 
 TEST_F(MouseOnFace, APressedKeyChangesPixelsOnlyInsideItsRectangle)
@@ -107,17 +109,17 @@ TEST_F(MouseOnFace, APressedKeyChangesPixelsOnlyInsideItsRectangle)
     for (int size : {1, 2, 4}) {
         showAtSize(size);
         settle();
-        const QImage up = window->faceImage();
+        const QImage up = faceImage();
         const QImage shownUp = window->grab().toImage();
         for (std::string_view key : {"5", "С", "=", "П+"}) {
             const QPoint p = keyPoint(key);
-            QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, p);
-            const QRect area = window->pressedKeyArea();
-            const auto keyRect = *window->pressedKey();
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+            const QRect area = pressedKeyArea();
+            const auto keyRect = *pressedKey();
             // The area is the key's rectangle on the face at this size.
             EXPECT_EQ(area, FaceArt::scaledArea(keyRect.left, keyRect.top, keyRect.right, keyRect.bottom,
-                                                window->faceImage().size()));
-            const QImage down = window->faceImage();
+                                                faceImage().size()));
+            const QImage down = faceImage();
             int changed = 0;
             for (int y = 0; y < up.height(); ++y) {
                 for (int x = 0; x < up.width(); ++x) {
@@ -136,13 +138,13 @@ TEST_F(MouseOnFace, APressedKeyChangesPixelsOnlyInsideItsRectangle)
                 for (int x = 0; x < shownUp.width(); ++x) {
                     if (shownUp.pixel(x, y) == shownDown.pixel(x, y))
                         continue;
-                    ASSERT_TRUE(area.contains(x, y) || window->indicatorRect().contains(x, y))
+                    ASSERT_TRUE(area.contains(x, y) || indicatorRect().contains(x, y))
                         << key << " size " << size << " at " << x << "," << y;
                 }
             }
 
-            QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, p);
-            EXPECT_EQ(window->faceImage(), up) << key << " comes up again";
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
+            EXPECT_EQ(faceImage(), up) << key << " comes up again";
             click("С");
         }
     }
@@ -152,16 +154,16 @@ TEST_F(MouseOnFace, WithKeyDownOffTheFaceNeverChangesButKeysWork)
 {
     setOptions([](FaceSettings& s) { s.engine.keyDown = false; });
     showAtSize(2);
-    const QImage up = window->faceImage();
+    const QImage up = faceImage();
     const QPoint p = keyPoint("7");
-    QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, p);
-    EXPECT_EQ(window->faceImage(), up);
-    QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(faceImage(), up);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
     settle();
-    EXPECT_EQ(window->engine().RegX, "7");
+    EXPECT_EQ(state().regX, "7");
     // A release without a hit leaves the face alone too.
-    window->Image1MouseUp(Qt::LeftButton, 0, 0);
-    EXPECT_EQ(window->faceImage(), up);
+    releaseAt(Qt::LeftButton, 0, 0);
+    EXPECT_EQ(faceImage(), up);
 }
 
 TEST_F(MouseOnFace, BuffObmCopiesTheResultOnEveryLeftRelease)
@@ -177,17 +179,17 @@ TEST_F(MouseOnFace, BuffObmCopiesTheResultOnEveryLeftRelease)
 TEST_F(MouseOnFace, TheIndicatorShowsTheNumberAfterTheBlink)
 {
     showAtSize(2);
-    const QImage blank = window->indicatorImage();
+    const QImage blank = indicatorImage();
     const QPoint p = keyPoint("7");
-    QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, p);
-    EXPECT_TRUE(window->bridge().blinkTimer().isActive());
-    QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_TRUE(calculator().blinkTimer().isActive());
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
     // The real blink timer expires and draws the 7.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->bridge().blinkTimer().isActive(); }, 5000));
-    EXPECT_NE(window->indicatorImage(), blank);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calculator().blinkTimer().isActive(); }, 5000));
+    EXPECT_NE(indicatorImage(), blank);
     IndicatorRenderer reference;
-    EXPECT_EQ(window->indicatorImage(), reference.draw("7", 1, "0", false, 2, 1080, true));
-    EXPECT_EQ(window->indicatorRect(), QRect(IndicatorRenderer::place(2, 266, 479, 0), QSize(280, 28)));
+    EXPECT_EQ(indicatorImage(), reference.draw(IndicatorValue{"7", false, false, false}, 2, 1080, true));
+    EXPECT_EQ(indicatorRect(), QRect(IndicatorRenderer::place(2, 266, 479, 0), QSize(280, 28)));
 }
 
 } // namespace

@@ -103,7 +103,7 @@ protected:
     QImage draw(const std::string& text, int size, int sign = 1, const std::string& regM = "0", bool error = false,
                 bool noActSeg = false, int screenHeight = 1080)
     {
-        return r.draw(text, sign, regM, error, size, screenHeight, noActSeg);
+        return r.draw(calc::IndicatorValue{text, sign == -1, regM != "0", error}, size, screenHeight, noActSeg);
     }
     IndicatorRenderer r;
 };
@@ -366,7 +366,8 @@ TEST_F(IndicatorTest, EveryDrawStartsFromTheBackground)
         for (bool background : {false, true}) {
             IndicatorRenderer fresh;
             draw("88888888", s, -1, "5", true, background);
-            EXPECT_EQ(draw("3", s, 1, "0", false, background), fresh.draw("3", 1, "0", false, s, 1080, background));
+            EXPECT_EQ(draw("3", s, 1, "0", false, background),
+                      fresh.draw(calc::IndicatorValue{"3", false, false, false}, s, 1080, background));
         }
     }
 }

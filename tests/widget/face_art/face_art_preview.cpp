@@ -32,7 +32,7 @@ int main(int argc, char** argv)
         std::printf("%dx%d rendered (up and down) in %lld ms\n", s.width(), s.height(),
                     static_cast<long long>(timer.elapsed()));
         const int size = n == 0 ? 3 : n;
-        QImage ind = indicator.draw("-12.5", -1, "3", false, n == 0 ? 3 : n, 1080, true);
+        QImage ind = indicator.draw(calc::IndicatorValue{"-12.5", true, true, false}, n == 0 ? 3 : n, 1080, true);
         QPainter p(&face);
         const QPoint at = IndicatorRenderer::place(size, s.width(), s.height(), 0);
         p.drawImage(at, ind);

@@ -3,6 +3,7 @@
 // only inside scripts/x-session.sh.
 #include "shell/IniFile.h"
 #include "shell/Settings.h"
+#include "support/ProgramFolderCopy.h"
 #include "support/XTools.h"
 
 #include <QDeadlineTimer>
@@ -129,36 +130,11 @@ class ProgramOnScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const QString why = test::windowTestSkipReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-
-        // A private copy of the built program folder (the program, "Sys" with "Sound", "Help"),
-        // without whatever settings or log a run in the build folder may have left there.
-        ASSERT_TRUE(m_dir.isValid());
-        const QString built = QFileInfo(QStringLiteral(CALC_TR48_EXE)).absolutePath();
-        m_programDir = m_dir.filePath(QStringLiteral("Calc_TR48"));
-        QDirIterator it(built, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-        ASSERT_TRUE(QDir().mkpath(m_programDir));
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = m_programDir + QLatin1Char('/') + QDir(built).relativeFilePath(from);
-            if (it.fileInfo().isDir())
-                ASSERT_TRUE(QDir().mkpath(to));
-            else
-                ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
-        }
-        QFile::remove(iniPath());
-        QFile::remove(m_programDir + QStringLiteral("/Sys/log.txt"));
-        ASSERT_TRUE(QFileInfo(QFileInfo(iniPath()).absolutePath()).isDir());
-
-        // Message boxes go to standard error; the single-copy lock and socket live in a runtime
-        // folder of this test's own, away from every other copy of the program.
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("runtime")));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("CALC_NO_MESSAGE_BOXES"), QStringLiteral("1"));
-        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        if (const QString problem = test::windowSessionProblem(); !problem.isEmpty())
+            FAIL() << problem.toStdString();
+        ASSERT_NO_FATAL_FAILURE(m_folder.make(QStringLiteral(CALC_TR48_EXE)));
+        m_programDir = m_folder.programDir();
+        m_env = m_folder.environment();
     }
 
     QString exe() const { return m_programDir + QStringLiteral("/calc_tr48"); }
@@ -195,7 +171,7 @@ protected:
         return keys;
     }
 
-    QTemporaryDir m_dir;
+    test::ProgramFolderCopy m_folder;
     QString m_programDir;
     QProcessEnvironment m_env;
 };

@@ -1,13 +1,13 @@
 // The real program in a real X session: clicks with real X pointer events (xdotool, XTest), the end
 // by a signal, and the log file it leaves behind. Runs only inside scripts/x-session.sh.
 #include "face/geometry/HitMap.h"
+#include "support/ProgramFolderCopy.h"
 #include "support/XTools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -27,18 +27,15 @@ class RealWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const QString why = test::windowTestSkipReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
+        if (const QString problem = test::windowSessionProblem(); !problem.isEmpty())
+            FAIL() << problem.toStdString();
 
         // A private copy of the program folder, so the test's log file is its own.
-        ASSERT_TRUE(m_dir.isValid());
-        QDir root(m_dir.path());
-        ASSERT_TRUE(root.mkpath(QStringLiteral("Calc_TR48/Sys/Sound")));
-        ASSERT_TRUE(root.mkpath(QStringLiteral("Calc_TR48/Help")));
-        m_programDir = root.filePath(QStringLiteral("Calc_TR48"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(CALC_TR48_EXE), m_programDir + QStringLiteral("/calc_tr48")));
+        ASSERT_NO_FATAL_FAILURE(m_folder.make(QStringLiteral(CALC_TR48_EXE)));
+        m_programDir = m_folder.programDir();
 
-        m_process.setProgram(m_programDir + QStringLiteral("/calc_tr48"));
+        m_process.setProgram(m_folder.exe());
+        m_process.setProcessEnvironment(m_folder.environment());
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start();
         ASSERT_TRUE(m_process.waitForStarted(5000));
@@ -127,7 +124,7 @@ protected:
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray("(no log file)");
     }
 
-    QTemporaryDir m_dir;
+    test::ProgramFolderCopy m_folder;
     QString m_programDir;
     QProcess m_process;
     QString m_window;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/CalcEngine.h"
+#include "face/FaceSettings.h"
+#include "log/LogBuilder.h"
+#include "log/MemoLog.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace calc {
+
+using face::FunctionState;
+
+// The calculator as the window program runs it: the engine, the log and its builder, and the
+// engine's host over Qt (the blink timer, the repeat guard, the clipboard). It draws nothing: what
+// the views are to show leaves it as signals, and what the user did reaches it through the
+// command router. Built before the window and destroyed after it.
+class Calculator : public QObject, private EngineHost
+{
+    Q_OBJECT
+public:
+    // programDir: the folder of the program, which holds "Sys" (the log file lives there).
+    explicit Calculator(std::filesystem::path programDir, QObject* parent = nullptr);
+
+    const EngineState& state() const { return m_engine.state(); }
+    MemoLog& log() { return m_memo; }
+    LogBuilder& logBuilder() { return m_builder; }
+    const IndicatorValue& indicator() const { return m_indicator; }
+    FunctionState functionState() const;
+    QString memoryCaption() const;
+
+    // The options the engine reads when it needs them.
+    const EngineSettings& engineSettings() const { return m_settings; }
+    void setEngineSettings(const EngineSettings& settings) { m_settings = settings; }
+
+    // A key of the face; a second press of the same key within the repeat guard counts once.
+    void pressKey(Key key);
+    // Every press on the face, on a key or beside one, restarts the guard: the contacts of a
+    // key bounce.
+    void restartRepeatGuard();
+    void toggleFMode();
+    void toggleAngleUnit();
+    void copyToClipboard();
+    void pasteFromClipboard();
+    // Shows the number on the indicator again (after a change of how the indicator is drawn).
+    void redrawIndicator();
+    // The stored memory and angle unit; a memory that is not a number is refused.
+    bool setMemory(int sign, std::string_view reg);
+    void setRadians(bool radians);
+    // The log view follows the newest lines again.
+    void refreshLogView();
+
+    std::filesystem::path logFilePath() const;
+    bool loadLogFile();
+    bool saveLogFile();
+    // The program lost the activation: the log is saved when it changed; true when it was.
+    bool saveLogOnDeactivation();
+
+    // The one-shot timers of the host, exposed so that tests can run them out.
+    QTimer& blinkTimer() { return m_blink; }
+    QTimer& repeatGuard() { return m_repeatGuard; }
+
+    // Two presses of one key closer than this count once.
+    static constexpr int kRepeatGuardMs = 20;
+
+signals:
+    void indicatorChanged(const calc::IndicatorValue& value);
+    void memoryCaptionChanged(const QString& caption);
+    void functionStateChanged(const calc::face::FunctionState& state);
+    // The key just pressed is to be drawn down (only while "KeyDown" is on).
+    void keyShownPressed();
+    // The key click (only while "Sound" is on).
+    void keySoundRequested();
+
+private:
+    // Runs a change of the engine and tells the views whether the extended-key marks changed.
+    template <typename Change> void changeFunctions(Change change);
+
+    void drawIndicator(const IndicatorValue& value) override;
+    void addLogEntry(LogEvent event) override;
+    void playKeySound() override;
+    void showPressedKey() override;
+    void setClipboardText(const std::string& text) override;
+    std::optional<std::string> clipboardText() override;
+    void refreshMemoryLabel(const std::string& caption) override;
+    void startBlinkTimer(int milliseconds) override;
+    void stopBlinkTimer() override;
+    bool blinkTimerRunning() const override;
+    bool repeatGuardRunning() const override;
+    EngineSettings settings() const override { return m_settings; }
+
+    std::filesystem::path m_programDir;
+    EngineSettings m_settings;
+    QTimer m_blink;
+    QTimer m_repeatGuard;
+    IndicatorValue m_indicator;
+    CalcEngine m_engine;
+    MemoLog m_memo;
+    LogBuilder m_builder;
+};
+
+} // namespace calc

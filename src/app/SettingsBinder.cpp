@@ -1,0 +1,134 @@
+#include "app/SettingsBinder.h"
+
+#include "app/Calculator.h"
+#include "app/MessageBoxes.h"
+#include "face/CalcWindow.h"
+#include "shell/WindowController.h"
+
+namespace calc {
+
+face::FaceSettings faceSettingsFrom(const SettingsStore& store)
+{
+    face::FaceSettings s;
+    s.engine.blink = store.flag(Setting::Blink);
+    s.engine.keyDown = store.flag(Setting::KeyDown);
+    s.engine.sound = store.flag(Setting::Sound);
+    s.engine.buffObm = store.flag(Setting::BuffObm);
+    s.engine.showBtnF = store.flag(Setting::ShowBtnF);
+    s.engine.cbOkr = store.flag(Setting::CBOkr);
+    s.engine.eOkr = store.integer(Setting::EOkr);
+    s.engine.typeOkr = store.integer(Setting::TypeOkr);
+    s.noKeyboard = store.flag(Setting::NoKeyboard);
+    s.onlyDisplay = store.flag(Setting::OnlyDisplay);
+    s.showKeybMouse = store.flag(Setting::ShowKeybMouse);
+    s.noAlphaMouse = store.flag(Setting::NoAlphaMouse);
+    s.showLog = store.flag(Setting::ShowLog);
+    s.showMem = store.flag(Setting::ShowMem);
+    s.inAct = store.flag(Setting::InAct);
+    s.showSl = store.flag(Setting::ShowSl);
+    s.showNoActSeg = store.flag(Setting::ShowNoActSeg);
+    return s;
+}
+
+SettingsBinder::SettingsBinder(std::filesystem::path programDir, Calculator& calculator, face::CalcWindow& window,
+                               WindowController& controller, MessageBoxes& messages)
+    : m_calculator(calculator), m_window(window), m_controller(controller), m_messages(messages),
+      m_store(*this, std::move(programDir))
+{}
+
+void SettingsBinder::applyAll()
+{
+    const face::FaceSettings s = faceSettingsFrom(m_store);
+    m_calculator.setEngineSettings(s.engine);
+    m_window.applySettings(s);
+    m_controller.setPointerOptions(s.showKeybMouse, s.noAlphaMouse);
+}
+
+void SettingsBinder::settingChanged(Setting id)
+{
+    // Every view compares what it is given with what it shows, so giving all of them the new
+    // values runs each change action exactly once.
+    applyAll();
+    switch (id) {
+    case Setting::NoKeyboard:
+    case Setting::OnlyDisplay:
+    case Setting::ShowKeybMouse:
+        // The face's form follows these: the face is laid out again.
+        m_controller.relayout();
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsBinder::loadLogFile()
+{
+    m_calculator.loadLogFile();
+}
+
+void SettingsBinder::saveLogFile()
+{
+    m_calculator.saveLogFile();
+}
+
+int SettingsBinder::checkedSize() const
+{
+    return m_controller.checkedSize();
+}
+
+void SettingsBinder::chooseSize(int size)
+{
+    m_controller.chooseSize(size);
+}
+
+void SettingsBinder::uncheckSize(int size)
+{
+    m_controller.uncheckSize(size);
+}
+
+bool SettingsBinder::stayOnTop() const
+{
+    return m_controller.stayOnTop();
+}
+
+void SettingsBinder::applyStayOnTop(bool on)
+{
+    m_controller.applyStayOnTop(on);
+}
+
+WindowPosition SettingsBinder::windowPosition() const
+{
+    return {m_window.y(), m_window.x()};
+}
+
+void SettingsBinder::setWindowPosition(WindowPosition position)
+{
+    m_window.move(position.left, position.top);
+}
+
+MemoryValue SettingsBinder::memory() const
+{
+    return {m_calculator.state().signM, m_calculator.state().regM};
+}
+
+bool SettingsBinder::setMemory(const MemoryValue& memory)
+{
+    return m_calculator.setMemory(memory.sign, memory.reg);
+}
+
+bool SettingsBinder::radians() const
+{
+    return m_calculator.state().radians;
+}
+
+void SettingsBinder::setRadians(bool radians)
+{
+    m_calculator.setRadians(radians);
+}
+
+void SettingsBinder::showMessage(const std::string& text)
+{
+    m_messages.show(text);
+}
+
+} // namespace calc

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "face/FaceSettings.h"
+#include "shell/SettingsHost.h"
+#include "shell/SettingsStore.h"
+
+namespace calc {
+
+class Calculator;
+class MessageBoxes;
+class WindowController;
+
+namespace face {
+class CalcWindow;
+}
+
+// The options the face and the engine read, as the settings store holds them now.
+face::FaceSettings faceSettingsFrom(const SettingsStore& store);
+
+// Owns the settings store and is its host: the store's values reach the calculator, the face
+// window and the window controller here, and nowhere else. settingChanged() is the one place
+// where the program reacts to a changed option.
+class SettingsBinder : public SettingsHost
+{
+public:
+    SettingsBinder(std::filesystem::path programDir, Calculator& calculator, face::CalcWindow& window,
+                   WindowController& controller, MessageBoxes& messages);
+
+    SettingsStore& store() { return m_store; }
+    const SettingsStore& store() const { return m_store; }
+
+    // Gives the calculator and the views the store's current values (before the load).
+    void applyAll();
+
+    void loadLogFile() override;
+    void saveLogFile() override;
+    int checkedSize() const override;
+    void chooseSize(int size) override;
+    void uncheckSize(int size) override;
+    bool stayOnTop() const override;
+    void applyStayOnTop(bool on) override;
+    WindowPosition windowPosition() const override;
+    void setWindowPosition(WindowPosition position) override;
+    MemoryValue memory() const override;
+    bool setMemory(const MemoryValue& memory) override;
+    bool radians() const override;
+    void setRadians(bool radians) override;
+
+    // The NumLock activation and the key sound come with their own parts of the program: until
+    // then NumLock reads off and nothing is pressed, watched or opened.
+    bool numLockOn() const override { return false; }
+    void pressNumLock() override {}
+    void startNumLockWatch() override {}
+    void openKeySound(const std::filesystem::path&) override {}
+
+    void showMessage(const std::string& text) override;
+    void settingChanged(Setting id) override;
+
+private:
+    Calculator& m_calculator;
+    face::CalcWindow& m_window;
+    WindowController& m_controller;
+    MessageBoxes& m_messages;
+    SettingsStore m_store;
+};
+
+} // namespace calc

@@ -1,0 +1,271 @@
+#include "face/FaceOverlay.h"
+
+#include "face/FaceControls.h"
+#include "face/art/SmallArt.h"
+#include "log/ui/LogPanel.h"
+
+namespace calc::face {
+
+namespace {
+
+const QColor kGrey(128, 128, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kMaroon(128, 0, 0);
+const QColor kNavy(0, 0, 128);
+
+QRect toQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+QPoint toQPoint(const Point& p)
+{
+    return QPoint(p.x, p.y);
+}
+
+} // namespace
+
+FaceOverlay::FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder)
+{
+    // Created bottom to top: later children are drawn over earlier ones.
+    m_memoryLabel = new FaceLabel(QStringLiteral("memoryLabel"), QString(), &window);
+    m_memoryLabel->setTextColour(kNavy);
+
+    for (int i = 0; i < kFunctionLabelCount; ++i) {
+        const auto label = static_cast<FunctionLabel>(i);
+        auto* l = new FaceLabel(functionLabelObjectName(label), QString::fromUtf8(functionLabelText(label)), &window);
+        l->setTextColour(kGrey);
+        m_labels[static_cast<std::size_t>(i)] = l;
+    }
+
+    m_fButtonUp = new PictureControl(QStringLiteral("fButtonUp"), &window);
+    m_fButtonDown = new PictureControl(QStringLiteral("fButtonDown"), &window);
+    m_switchDegrees = new PictureControl(QStringLiteral("angleSwitchDegrees"), &window);
+    m_switchRadians = new PictureControl(QStringLiteral("angleSwitchRadians"), &window);
+    m_topButton = new PictureControl(QStringLiteral("stayOnTopButton"), &window);
+    m_topButton->setToolTip(QStringLiteral("Поверх всех окон"));
+    m_minButton = new PictureControl(QStringLiteral("minimizeButton"), &window);
+    m_minButton->setToolTip(QStringLiteral("Свернуть"));
+    m_activity = new PictureControl(QStringLiteral("activityMark"), &window);
+    m_stripMarkF = new FaceLabel(QStringLiteral("stripMarkF"), QStringLiteral("F"), &window);
+    m_stripMarkF->setTextColour(kNavy);
+    m_stripMarkAngle = new FaceLabel(QStringLiteral("stripMarkAngle"), QStringLiteral("г"), &window);
+    m_stripMarkAngle->setTextColour(kNavy);
+    m_logPanel = new LogPanel(log, logBuilder, &window);
+
+    for (QWidget* w : controls()) {
+        if (w != m_logPanel->label())
+            w->hide();
+    }
+}
+
+QList<QWidget*> FaceOverlay::controls() const
+{
+    QList<QWidget*> all = {m_memoryLabel,   m_fButtonUp,      m_fButtonDown, m_switchRadians,
+                           m_switchDegrees, m_topButton,      m_minButton,   m_activity,
+                           m_stripMarkF,    m_stripMarkAngle, m_logPanel,    m_logPanel->label()};
+    for (FaceLabel* l : m_labels)
+        all.append(l);
+    return all;
+}
+
+FaceOverlay::Role FaceOverlay::roleOf(const QWidget* control) const
+{
+    if (control == m_fButtonUp || control == m_fButtonDown)
+        return Role::FButton;
+    if (control == m_switchRadians || control == m_switchDegrees)
+        return Role::AngleSwitch;
+    if (control == m_topButton)
+        return Role::StayOnTopButton;
+    if (control == m_minButton)
+        return Role::MinimizeButton;
+    if (control == m_logPanel->label())
+        return Role::LogText;
+    return Role::Other;
+}
+
+QList<QWidget*> FaceOverlay::windowButtons() const
+{
+    return {m_topButton, m_minButton};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+void FaceOverlay::place(const FaceLayout& layout)
+{
+    for (PictureControl* c : {m_fButtonUp, m_fButtonDown})
+        c->setGeometry(toQRect(layout.fButton));
+    for (PictureControl* c : {m_switchRadians, m_switchDegrees})
+        c->setGeometry(toQRect(layout.angleSwitch));
+    renderPictures(layout);
+    placeFunctionLabels(layout);
+    m_logPanel->setGeometry(toQRect(layout.logPanel));
+    m_logPanel->setLabelFontPixelSize(pixelsForPoints(layout.logFont));
+    m_memoryLabel->setFaceFont(faceFont(kSansFamily, layout.memoryFont));
+    m_memoryLabel->move(toQPoint(layout.memoryLabel));
+}
+
+void FaceOverlay::renderPictures(const FaceLayout& layout)
+{
+    const QRect f = toQRect(layout.fButton);
+    m_fButtonUp->setPictures(art::fButton(false, f.width()));
+    m_fButtonDown->setPictures(art::fButton(true, f.width()));
+    // The switch's picture keeps its proportions inside its rectangle, from the top left.
+    const QSize sw = QSize(52, 14).scaled(toQRect(layout.angleSwitch).size(), Qt::KeepAspectRatio);
+    m_switchDegrees->setPictures(art::angleSwitch(false, sw));
+    m_switchRadians->setPictures(art::angleSwitch(true, sw));
+    const int side = layout.size == 4 ? 14 : 7;
+    m_activity->setPictures(art::activityMark(false, side), art::activityMark(true, side));
+    m_activity->resize(side, side);
+    m_topButton->setPictures(art::stayOnTopGlyph(false), art::stayOnTopGlyph(true));
+    m_minButton->setPictures(art::minimizeGlyph(false), art::minimizeGlyph(true));
+    m_topButton->resize(kWindowButtonSide, kWindowButtonSide);
+    m_minButton->resize(kWindowButtonSide, kWindowButtonSide);
+}
+
+void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
+{
+    std::array<Point, kFunctionLabelCount> sizes{};
+    for (int i = 0; i < kFunctionLabelCount; ++i) {
+        FaceLabel* l = m_labels[static_cast<std::size_t>(i)];
+        l->setFaceFont(faceFont(kSerifFamily, functionLabelFont(static_cast<FunctionLabel>(i), layout.size)));
+        sizes[static_cast<std::size_t>(i)] = {l->width(), l->height()};
+    }
+    const auto places = calc::face::placeFunctionLabels(layout, sizes);
+    for (int i = 0; i < kFunctionLabelCount; ++i)
+        m_labels[static_cast<std::size_t>(i)]->move(toQPoint(places[static_cast<std::size_t>(i)]));
+}
+
+void FaceOverlay::showForm(const OverlayState& state)
+{
+    const bool indicatorOnly = state.form == FaceForm::IndicatorOnly;
+    if (state.settings.showLog)
+        m_logPanel->setVisible(!indicatorOnly);
+    if (state.settings.showMem)
+        m_memoryLabel->setVisible(!indicatorOnly);
+    if (indicatorOnly && state.settings.engine.showBtnF) {
+        m_fButtonUp->hide();
+        m_fButtonDown->hide();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the controls show
+
+void FaceOverlay::setMemoryCaption(const QString& caption)
+{
+    m_memoryLabel->setFaceText(caption);
+}
+
+void FaceOverlay::setStayOnTop(bool on)
+{
+    m_topButton->setState(on ? 1 : 0);
+}
+
+void FaceOverlay::setActive(bool active)
+{
+    m_activity->setState(active ? 0 : 1);
+}
+
+bool FaceOverlay::indicatorOnlyShown(const OverlayState& state)
+{
+    return state.settings.onlyDisplay && !state.hoverFullFace;
+}
+
+void FaceOverlay::refresh(const OverlayState& state)
+{
+    const FaceSettings& s = state.settings;
+    const FaceLayout& layout = *state.layout;
+    refreshStripMarks(state);
+
+    m_activity->setVisible(s.inAct);
+    if (s.inAct) {
+        const Rect r =
+            activityMarkRect(layout.size, layout.width, layout.height, state.windowHeight, indicatorOnlyShown(state));
+        m_activity->setGeometry(toQRect(r));
+        setActive(state.active);
+    }
+
+    refreshWindowButtons(state);
+
+    if (!s.showLog)
+        m_logPanel->hide();
+    else if (m_logPanel->isHidden() && !s.onlyDisplay)
+        m_logPanel->show();
+    if (!s.showMem)
+        m_memoryLabel->hide();
+    else if (m_memoryLabel->isHidden() && !s.onlyDisplay)
+        m_memoryLabel->show();
+
+    refreshFunctionMarks(state);
+}
+
+// The strip marks stand in for the F button and the switch when the keys are cut off.
+void FaceOverlay::refreshStripMarks(const OverlayState& state)
+{
+    const bool shown = (state.settings.engine.showBtnF && indicatorOnlyShown(state)) ||
+                       (state.settings.noKeyboard && !state.hoverFullFace);
+    if (!shown) {
+        m_stripMarkF->hide();
+        m_stripMarkAngle->hide();
+        return;
+    }
+    const StripMarks marks = stripMarks(state.layout->size, state.layout->height, state.faceTop);
+    const QFont font = faceFont(kSerifFamily, marks.font);
+    if (m_stripMarkF->font() != font)
+        m_stripMarkF->setFaceFont(font);
+    if (m_stripMarkAngle->font() != font)
+        m_stripMarkAngle->setFaceFont(font);
+    m_stripMarkF->setTextColour(state.functions.arcMode ? kRed : kNavy);
+    m_stripMarkF->move(toQPoint(marks.labelF));
+    m_stripMarkF->setVisible(state.functions.fMode);
+    m_stripMarkAngle->setFaceText(state.functions.radians ? QStringLiteral("р") : QStringLiteral("г"));
+    m_stripMarkAngle->move(toQPoint(marks.labelGR));
+    m_stripMarkAngle->show();
+}
+
+void FaceOverlay::refreshWindowButtons(const OverlayState& state)
+{
+    const bool shown = state.settings.showSl;
+    m_topButton->setVisible(shown);
+    m_minButton->setVisible(shown);
+    if (!shown)
+        return;
+    m_topButton->move(toQPoint(stayOnTopButtonPos(state.layout->size)));
+    setStayOnTop(state.stayOnTop);
+    m_minButton->move(toQPoint(minimizeButtonPos(state.layout->size, state.windowWidth)));
+}
+
+void FaceOverlay::refreshFunctionMarks(const OverlayState& state)
+{
+    const FunctionState& f = state.functions;
+    const bool showBtnF = state.settings.engine.showBtnF;
+    if (!showBtnF || indicatorOnlyShown(state)) {
+        for (PictureControl* c : {m_fButtonUp, m_fButtonDown, m_switchRadians, m_switchDegrees})
+            c->hide();
+    } else {
+        m_fButtonDown->setVisible(f.fMode);
+        m_fButtonUp->setVisible(!f.fMode);
+        m_switchRadians->setVisible(f.radians);
+        m_switchDegrees->setVisible(!f.radians);
+    }
+
+    for (FaceLabel* l : m_labels)
+        l->setVisible(showBtnF);
+
+    if (!f.fMode) {
+        for (FaceLabel* l : m_labels)
+            l->setTextColour(kGrey);
+        return;
+    }
+    for (FaceLabel* l : m_labels)
+        l->setTextColour(kBlue);
+    const auto label = [this](FunctionLabel l) { return m_labels[static_cast<std::size_t>(l)]; };
+    label(FunctionLabel::Arc)->setTextColour(f.arcMode ? kRed : kBlue);
+    for (FunctionLabel trig : {FunctionLabel::Sin, FunctionLabel::Cos, FunctionLabel::Tg, FunctionLabel::CTG})
+        label(trig)->setTextColour(f.arcMode ? kMaroon : kBlue);
+}
+
+} // namespace calc::face

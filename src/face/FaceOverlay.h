@@ -1,0 +1,100 @@
+#pragma once
+
+#include "face/FaceSettings.h"
+#include "face/geometry/FaceGeometry.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class QWidget;
+
+namespace calc {
+class LogBuilder;
+class LogPanel;
+class MemoLog;
+} // namespace calc
+
+namespace calc::face {
+
+class FaceLabel;
+class PictureControl;
+
+// What the window shows besides the face picture and the indicator, gathered for one refresh.
+struct OverlayState
+{
+    FaceSettings settings;
+    FunctionState functions;
+    const FaceLayout* layout = nullptr;
+    FaceForm form = FaceForm::Full;
+    int faceTop = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool hoverFullFace = false;
+    bool active = true;
+    bool stayOnTop = false;
+};
+
+// The controls laid over the face: the function labels of the extended keys, the F button and the
+// angle switch, the strip marks that stand in for them, the memory label, the log panel, the
+// activity mark and the two window buttons. Children of the window; this class places them for a
+// layout and shows each as the state asks.
+class FaceOverlay
+{
+public:
+    // What a press on one of the controls means to the window.
+    enum class Role
+    {
+        FButton,
+        AngleSwitch,
+        StayOnTopButton,
+        MinimizeButton,
+        LogText,
+        Other,
+    };
+
+    FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder);
+
+    // Every control, for the window's event filter.
+    QList<QWidget*> controls() const;
+    Role roleOf(const QWidget* control) const;
+
+    // Places and sizes every control for a layout; they keep their full-face places in every form.
+    void place(const FaceLayout& layout);
+    // The controls a face form hides or brings back.
+    void showForm(const OverlayState& state);
+    // Shows every control as the state asks.
+    void refresh(const OverlayState& state);
+
+    void setMemoryCaption(const QString& caption);
+    void setStayOnTop(bool on);
+    void setActive(bool active);
+
+    LogPanel* logPanel() const { return m_logPanel; }
+    // The window buttons lie partly beside the face: the window's shape takes them in.
+    QList<QWidget*> windowButtons() const;
+
+private:
+    void placeFunctionLabels(const FaceLayout& layout);
+    void renderPictures(const FaceLayout& layout);
+    void refreshStripMarks(const OverlayState& state);
+    void refreshWindowButtons(const OverlayState& state);
+    void refreshFunctionMarks(const OverlayState& state);
+    static bool indicatorOnlyShown(const OverlayState& state);
+
+    LogPanel* m_logPanel = nullptr;
+    FaceLabel* m_memoryLabel = nullptr;
+    std::array<FaceLabel*, kFunctionLabelCount> m_labels{};
+    FaceLabel* m_stripMarkF = nullptr;
+    FaceLabel* m_stripMarkAngle = nullptr;
+    PictureControl* m_fButtonUp = nullptr;
+    PictureControl* m_fButtonDown = nullptr;
+    PictureControl* m_switchRadians = nullptr;
+    PictureControl* m_switchDegrees = nullptr;
+    PictureControl* m_activity = nullptr;
+    PictureControl* m_topButton = nullptr;
+    PictureControl* m_minButton = nullptr;
+};
+
+} // namespace calc::face

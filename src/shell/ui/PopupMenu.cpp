@@ -1,0 +1,83 @@
+#include "shell/ui/PopupMenu.h"
+
+#include <QActionGroup>
+
+namespace calc {
+
+PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent)
+{
+    setObjectName(QStringLiteral("popupMenu"));
+
+    addItem(this, Command::StayOnTop, QStringLiteral("Поверх всех окон"), QKeySequence(Qt::Key_F3))->setCheckable(true);
+    addItem(this, Command::MinimizeRestore, QStringLiteral("Свернуть"), QKeySequence(Qt::Key_F12));
+    addSeparator();
+
+    QMenu* sizeMenu = addMenu(QStringLiteral("Размер"));
+    sizeMenu->setObjectName(QStringLiteral("sizeMenu"));
+    m_sizeGroup = new QActionGroup(this);
+    // Not exclusive in Qt's sense: a settings file may leave every size unchecked.
+    m_sizeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    static constexpr std::array<const char*, 4> sizeCaptions = {"малый", "нормальный", "большой", "по высоте экрана"};
+    for (int s = 1; s <= 4; ++s) {
+        QAction* a =
+            addItem(sizeMenu, sizeCommand(s), QString::fromUtf8(sizeCaptions[static_cast<std::size_t>(s - 1)]));
+        a->setCheckable(true);
+        m_sizeGroup->addAction(a);
+    }
+    addSeparator();
+
+    addItem(this, Command::Settings, QStringLiteral("Настройки..."), QKeySequence(Qt::Key_F7));
+    addSeparator();
+    addItem(this, Command::Copy, QStringLiteral("Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    addItem(this, Command::Paste, QStringLiteral("Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    addSeparator();
+
+    QMenu* helpMenu = addMenu(QStringLiteral("Справка"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    addItem(helpMenu, Command::Help, QStringLiteral("Краткая справка..."), QKeySequence(Qt::Key_F1));
+    helpMenu->addSeparator();
+    addItem(helpMenu, Command::ExamplesFile, QStringLiteral("Файл «Примеры вычислений.txt»..."));
+    addItem(helpMenu, Command::ManualFile, QStringLiteral("Файл «TR_48.djvu»..."));
+    helpMenu->addSeparator();
+    addItem(helpMenu, Command::About, QStringLiteral("О программе..."));
+    addSeparator();
+
+    addItem(this, Command::Exit, QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4));
+}
+
+QAction* PopupMenu::addItem(QMenu* menu, Command command, const QString& caption, const QKeySequence& shortcut)
+{
+    QAction* a = menu->addAction(caption);
+    if (!shortcut.isEmpty()) {
+        // Shown in the menu; the keys themselves are handled by the keyboard map.
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    // A checkable item is checked by Qt before the command runs; the command decides, and the
+    // state comes back through the show functions.
+    connect(a, &QAction::triggered, this, [this, a, command] {
+        if (a->isCheckable())
+            a->setChecked(!a->isChecked());
+        emit commandTriggered(command);
+    });
+    m_actions[static_cast<std::size_t>(command)] = a;
+    return a;
+}
+
+void PopupMenu::showCheckedSize(int size)
+{
+    for (int s = 1; s <= 4; ++s)
+        action(sizeCommand(s))->setChecked(s == size);
+}
+
+void PopupMenu::showStayOnTop(bool on)
+{
+    action(Command::StayOnTop)->setChecked(on);
+}
+
+void PopupMenu::showMinimizeCaption(const QString& caption)
+{
+    action(Command::MinimizeRestore)->setText(caption);
+}
+
+} // namespace calc

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shell/Command.h"
+
+#include <QMenu>
+
+#include <array>
+
+class QActionGroup;
+
+namespace calc {
+
+// The calculator's pop-up menu. It shows the state it is given (the checked size, stay-on-top,
+// the minimize item's caption) and reports the chosen item as a command; it carries nothing out.
+class PopupMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    explicit PopupMenu(QWidget* parent = nullptr);
+
+    QAction* action(Command command) const { return m_actions[static_cast<std::size_t>(command)]; }
+
+    // 0 unchecks every size.
+    void showCheckedSize(int size);
+    void showStayOnTop(bool on);
+    void showMinimizeCaption(const QString& caption);
+
+signals:
+    void commandTriggered(calc::Command command);
+
+private:
+    QAction* addItem(QMenu* menu, Command command, const QString& caption, const QKeySequence& shortcut = {});
+
+    std::array<QAction*, kCommandCount> m_actions{};
+    QActionGroup* m_sizeGroup = nullptr;
+};
+
+} // namespace calc
