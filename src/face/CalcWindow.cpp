@@ -239,7 +239,7 @@ void CalcWindow::mousePressEvent(QMouseEvent* event)
     std::optional<Key> key;
     if (button == Qt::LeftButton) {
         const Point ref = toReference(p.x(), p.y() - m_faceTop, m_layout.width, m_layout.height);
-        if (const auto hit = KeyAtPoint(ref.x, ref.y)) {
+        if (const auto hit = keyAtPoint(ref.x, ref.y)) {
             m_pressedKey = hit;
             key = keyFromName(hit->name);
         }

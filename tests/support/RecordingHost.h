@@ -113,7 +113,7 @@ struct EngineFixture
 
     EngineFixture() { host.blinkTimerEnabled = false; }
     void press(const std::string& keys) { pressKeys(engine, host.config, keys); }
-    // The signed indicator as the manual writes it: "69-" for minus 69, "7.1360895 E" with E.
+    // The signed indicator as the help text writes it: "69-" for minus 69, "7.1360895 E" with E.
     std::string shown() const
     {
         const EngineState& s = engine.state();

@@ -14,7 +14,7 @@ const std::array<KeyRect, 25> kKeyRects = {{
     {"=", 411, 814, 480, 864},
 }};
 
-std::optional<KeyRect> KeyAtPoint(int x, int y)
+std::optional<KeyRect> keyAtPoint(int x, int y)
 {
     for (const KeyRect& key : kKeyRects)
         if (key.contains(x, y))

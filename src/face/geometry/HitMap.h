@@ -25,7 +25,7 @@ struct KeyRect
 extern const std::array<KeyRect, 25> kKeyRects;
 
 // The key under a reference-face point, or nothing.
-std::optional<KeyRect> KeyAtPoint(int x, int y);
+std::optional<KeyRect> keyAtPoint(int x, int y);
 
 // A point of the face as shown (faceWidth x faceHeight) mapped back onto the reference face
 // (the fraction dropped, as a float).

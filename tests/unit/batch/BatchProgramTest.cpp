@@ -132,17 +132,17 @@ TEST(BatchProgram, EmptyInputWritesNothing)
     EXPECT_TRUE(run.lines.empty());
 }
 
-// The worked examples of the help text, keys and indicator as the manual writes them: a number
+// The worked examples of the help text, keys and indicator as the help text writes them: a number
 // without a point is shown with one ("25."), then "-" for a negative number, "E" and "П" for a
 // memory that is not zero. Each line of keys is checked after its last key.
-struct ManualExample
+struct HelpTextExample
 {
     std::string name;
     std::vector<std::string> keyLines;
     std::vector<std::string> shown;
 };
 
-void PrintTo(const ManualExample& e, std::ostream* os)
+void PrintTo(const HelpTextExample& e, std::ostream* os)
 {
     *os << e.name;
 }
@@ -170,13 +170,13 @@ std::string withoutBlanks(const std::string& s)
     return out;
 }
 
-class ManualExamples : public ::testing::TestWithParam<ManualExample>
+class HelpTextExamples : public ::testing::TestWithParam<HelpTextExample>
 {
 };
 
-TEST_P(ManualExamples, ShowWhatTheManualShows)
+TEST_P(HelpTextExamples, ShowWhatTheHelpTextShows)
 {
-    const ManualExample& e = GetParam();
+    const HelpTextExample& e = GetParam();
     std::string input;
     std::vector<std::size_t> checkpoints;
     std::size_t tokens = 0;
@@ -197,7 +197,7 @@ TEST_P(ManualExamples, ShowWhatTheManualShows)
     }
 }
 
-const ManualExample kManual[] = {
+const HelpTextExample kHelpTextExamples[] = {
     {"add and subtract", {"1 5 + 2 0 - 1 0 ="}, {"25."}},
     {"multiply and divide", {"5 * 6 / 2 ="}, {"15."}},
     {"negative factor", {"3 4 5 * 1 . 2 /-/ / 6 ="}, {"69.-"}},
@@ -221,7 +221,7 @@ const ManualExample kManual[] = {
     {"approximate computation", {"9 5 1 4 7 8 6 * 7 5 *", "СК", "6 8 ="}, {"7.1360895 E", "7.1360895 ", "485.25408"}},
 };
 
-std::string manualName(const ::testing::TestParamInfo<ManualExample>& param)
+std::string helpTextCaseName(const ::testing::TestParamInfo<HelpTextExample>& param)
 {
     std::string out;
     for (char c : param.param.name)
@@ -229,7 +229,7 @@ std::string manualName(const ::testing::TestParamInfo<ManualExample>& param)
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(HelpText, ManualExamples, ::testing::ValuesIn(kManual), manualName);
+INSTANTIATE_TEST_SUITE_P(HelpText, HelpTextExamples, ::testing::ValuesIn(kHelpTextExamples), helpTextCaseName);
 
 } // namespace
 } // namespace calc::test

@@ -81,7 +81,7 @@ const KeyCase kResults[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Results, KeyTable, ::testing::ValuesIn(kResults), caseName);
 
-// Operations, "=" and the constant mode, with the manual's examples.
+// Operations, "=" and the constant mode, with the help text's examples.
 const KeyCase kOperations[] = {
     {"chain of plus and minus", "1 5 + 2 0 - 1 0 =", "25", "RegY=10 OpState=3"},
     {"chain of times and divide", "5 * 6 / 2 =", "15"},

@@ -10,7 +10,7 @@ namespace {
 
 std::string keyAt(int x, int y)
 {
-    const auto key = KeyAtPoint(x, y);
+    const auto key = keyAtPoint(x, y);
     return key ? std::string(key->name) : std::string("none");
 }
 

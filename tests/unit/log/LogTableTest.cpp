@@ -92,8 +92,8 @@ TEST_P(LogTable, WholeLog)
     EXPECT_EQ(memo.lines(), c.lines);
 }
 
-// The cases of the log's manual, in its order, then chains that mix the keys further.
-const LogCase kManualCases[] = {
+// The log examples of the help text, in its order, then chains that mix the keys further.
+const LogCase kHelpTextCases[] = {
     {"chain", "1 5 + 2 0 - 1 0 =", {"15 + 20" SEP "35", "35 - 10" SEP "25", ""}},
     {"constant factor", "2 * 3 = =", {"2 * 3" SEP "6", "6 * 2" SEP "12", ""}},
     {"square by times equals", "5 * =", {"5 * 5" SEP "25", ""}},
@@ -121,7 +121,7 @@ const LogCase kManualCases[] = {
     {"rounding by the key O", "3 . 1 4 1 5 9 2 6 O", {"Okr3(3.1415926) =>", "3.142"}},
     {"refresh changes no line", "1 + 2 = 4 refresh", {"1 + 2" SEP "3", "4"}},
 };
-INSTANTIATE_TEST_SUITE_P(Manual, LogTable, ::testing::ValuesIn(kManualCases), caseName);
+INSTANTIATE_TEST_SUITE_P(HelpText, LogTable, ::testing::ValuesIn(kHelpTextCases), caseName);
 
 const LogCase kMoreCases[] = {
     {"constant addend", "2 + 3 = = =", {"2 + 3" SEP "5", "5 + 3" SEP "8", "8 + 3" SEP "11", ""}},
