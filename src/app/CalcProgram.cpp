@@ -5,9 +5,9 @@
 
 namespace calc {
 
-CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages)
-    : m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()), m_controller(m_window),
-      m_settings(programDir, m_calculator, m_window, m_controller, messages),
+CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
+    : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
+      m_controller(m_window), m_settings(programDir, m_calculator, m_window, m_controller, messages),
       m_router(m_calculator, m_settings.store(), m_controller)
 {
     connectCalculatorToWindow();

@@ -15,6 +15,10 @@ namespace calc {
 
 class MessageBoxes;
 
+namespace platform {
+class Platform;
+}
+
 // The running program, put together: the calculator, its window and the window's controller, the
 // pop-up menu, the settings and the command router, each wired to the others here and nowhere
 // else. start() is the part of the start-up after the single-copy check; end() is the save at the
@@ -23,7 +27,7 @@ class CalcProgram : public QObject
 {
     Q_OBJECT
 public:
-    CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages);
+    CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform);
 
     Calculator& calculator() { return m_calculator; }
     face::CalcWindow& window() { return m_window; }
@@ -50,6 +54,7 @@ private:
     void connectInputToRouter();
     void connectControllerToMenuAndStore();
 
+    platform::Platform& m_platform;
     Calculator m_calculator;
     face::CalcWindow m_window;
     WindowController m_controller;

@@ -2,6 +2,7 @@
 
 #include "app/CalcProgram.h"
 #include "app/MessageBoxes.h"
+#include "platform/Platform.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
@@ -75,7 +76,8 @@ int runGui(int argc, char** argv)
 
     QtMessageBoxes messages;
     const int status = runShowingErrors(messages, [&] {
-        CalcProgram program(programDir, messages);
+        const std::unique_ptr<platform::Platform> desktop = platform::createPlatform();
+        CalcProgram program(programDir, messages, *desktop);
         QObject::connect(&program, &CalcProgram::exitRequested, &app, &QCoreApplication::quit);
         QObject::connect(&single, &SingleInstance::restoreRequested, &program, [&program] { program.restore(); });
 

@@ -5,6 +5,7 @@
 #include "face/CalcWindow.h"
 #include "face/FaceControls.h"
 #include "face/geometry/HitMap.h"
+#include "platform/fake/FakePlatform.h"
 #include "support/TempProgramDir.h"
 
 #include <QSignalSpy>
@@ -49,7 +50,7 @@ protected:
     // Builds the program without starting it: nothing is loaded yet.
     void makeProgram()
     {
-        program = std::make_unique<CalcProgram>(m_dir.dir, messages);
+        program = std::make_unique<CalcProgram>(m_dir.dir, messages, desktop);
         window = &program->window();
         controller().setScreenGeometryOverride(QRect(0, 0, 1920, 1080));
     }
@@ -192,6 +193,7 @@ protected:
 
     calc::test::TempProgramDir m_dir;
     RecordedMessages messages;
+    platform::FakePlatform desktop;
     std::unique_ptr<CalcProgram> program;
     CalcWindow* window = nullptr;
 };

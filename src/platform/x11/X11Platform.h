@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace calc::platform {
+
+// The X11 back end: the keyboard extension (XKB) for the NumLock indicator, XTest for synthesized
+// keys. Qt's own connection to the X server is used; without one (offscreen) every call does
+// nothing and NumLock reads as on.
+class X11Platform : public Platform
+{
+public:
+    bool numLockOn() const override;
+    void pressNumLock() override;
+};
+
+} // namespace calc::platform
