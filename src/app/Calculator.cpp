@@ -58,6 +58,24 @@ void Calculator::toggleAngleUnit()
     changeFunctions([&] { m_engine.toggleAngleUnit(); });
 }
 
+void Calculator::deleteLastChar()
+{
+    if (state().digitCount > 0)
+        m_engine.deleteLastChar();
+}
+
+void Calculator::enterTripleZero()
+{
+    if (state().digitCount < 7 && !state().errorFlag)
+        m_engine.enterTripleZero();
+}
+
+void Calculator::roundCommand()
+{
+    if (m_settings.cbOkr)
+        m_engine.roundCommand();
+}
+
 void Calculator::copyToClipboard()
 {
     m_engine.copyToClipboard();

@@ -44,6 +44,11 @@ public:
     void restartRepeatGuard();
     void toggleFMode();
     void toggleAngleUnit();
+    // The keyboard's entry commands; each acts only where the engine's state allows it (a digit
+    // typed, room for "00", "CBOkr" on for the rounding).
+    void deleteLastChar();
+    void enterTripleZero();
+    void roundCommand();
     void copyToClipboard();
     void pasteFromClipboard();
     // Shows the number on the indicator again (after a change of how the indicator is drawn).

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/x11/X11KeyCodes.h"
+
 #include <QGuiApplication>
 
 // Xlib's macros (None, Bool, Status, ...) clash with Qt's names: X11 headers come last, here only.
@@ -45,6 +47,21 @@ void X11Platform::pressNumLock()
         return;
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+std::optional<VirtualKey> X11Platform::virtualKey(std::uint32_t nativeScanCode, std::uint32_t nativeVirtualKey) const
+{
+    return x11::virtualKeyOf(nativeScanCode, nativeVirtualKey);
+}
+
+void X11Platform::useDetectableAutoRepeat()
+{
+    Display* display = qtDisplay();
+    if (!display)
+        return;
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
     XFlush(display);
 }
 
