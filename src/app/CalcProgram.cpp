@@ -11,6 +11,8 @@ CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& 
       m_router(m_calculator, m_settings.store(), m_controller, m_window.logPanel()->model()),
       m_keyboard(m_window, m_settings.store(), platform)
 {
+    m_calculator.clipboard() = input::ClipboardBridge(&platform);
+    m_calculator.clipboard().setFocusWindow([this] { m_window.activateWindow(); });
     connectCalculatorToWindow();
     connectInputToRouter();
     connectControllerToMenuAndStore();

@@ -154,15 +154,12 @@ void Calculator::showPressedKey()
 
 void Calculator::setClipboardText(const std::string& text)
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    m_clipboard.copy(text);
 }
 
 std::optional<std::string> Calculator::clipboardText()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return std::nullopt;
-    return data->text().toStdString();
+    return m_clipboard.paste();
 }
 
 void Calculator::refreshMemoryLabel(const std::string& caption)

@@ -5,8 +5,23 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace calc::platform {
+
+// The answer of another program asked for the clipboard's text.
+struct ForeignClipboard
+{
+    enum class Result
+    {
+        Text,
+        NoText,   // empty clipboard, or no text in it
+        Refused,  // longer than asked for
+        NoAnswer, // the owner did not answer in time
+    };
+    Result result = Result::NoText;
+    std::string text;
+};
 
 // What the program needs of the desktop that Qt does not offer. One back end is chosen at build
 // time (x11 here; a win32 one fits the same interface); the tests use the recording fake. Plain
@@ -30,6 +45,13 @@ public:
     // when the key is let go (where the system can tell repeats apart at all).
     virtual void useDetectableAutoRepeat() = 0;
     // --- End of Keyboard
+
+    // --- Clipboard
+    // Reads the clipboard's plain text (UTF-8) from another program that holds it, waiting at
+    // most timeoutMs for that program's answer and taking at most maxBytes: a longer text is
+    // refused without being transferred. Nothing when this platform leaves the clipboard to Qt.
+    virtual std::optional<ForeignClipboard> readForeignClipboard(std::size_t maxBytes, int timeoutMs) = 0;
+    // --- End of Clipboard
 };
 
 // The back end of this build.

@@ -27,6 +27,9 @@ public:
     {
         return keyTable ? keyTable(scanCode, nativeKey) : std::nullopt;
     }
+    // What another program's clipboard answers; nothing: Qt's clipboard is used.
+    std::optional<ForeignClipboard> foreignClipboard;
+    std::optional<ForeignClipboard> readForeignClipboard(std::size_t, int) override { return foreignClipboard; }
     void useDetectableAutoRepeat() override { calls.emplace_back("useDetectableAutoRepeat"); }
 };
 
