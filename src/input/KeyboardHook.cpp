@@ -79,6 +79,10 @@ void KeyboardHook::handleKey(QObject* watched, QKeyEvent* event)
     // repeats: the key-up is no letting go.
     if (event->type() == QEvent::KeyRelease && event->isAutoRepeat())
         return;
+    // An open pop-up menu takes the keys for itself (its items' shortcuts among them, so that
+    // Ctrl+C acts once); key-ups still let held keys go.
+    if (event->type() == QEvent::KeyPress && QApplication::activePopupWidget())
+        return;
     const auto key = m_platform.virtualKey(event->nativeScanCode(), event->nativeVirtualKey());
     if (!key)
         return;

@@ -7,6 +7,7 @@
 #include "shell/Settings.h"
 #include "support/ProgramFixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -397,6 +398,21 @@ TEST_F(Keyboard, CopyAndPasteWithCtrlActOncePerKeyPress)
     send("BS", true, false, window->logPanel()->label());
     send("BS", false, false, window->logPanel()->label());
     EXPECT_EQ(state().regX, "3.7512"); // one character gone, not two
+}
+
+TEST_F(Keyboard, AnOpenMenuKeepsItsKeysAndHeldKeysStillComeUp)
+{
+    down("7");
+    menu().popup(window->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    QWidget* popup = QApplication::activePopupWidget();
+    send("5", true, false, popup);
+    up("7");
+    EXPECT_EQ(pressedName(), "");
+    send("5", false, false, popup);
+    popup->close();
+    settle();
+    EXPECT_EQ(state().regX, "7");
 }
 
 TEST_F(Keyboard, ActivationForgetsHeldKeys)
