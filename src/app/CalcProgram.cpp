@@ -8,8 +8,11 @@ namespace calc {
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
     : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
       m_controller(m_window), m_settings(programDir, m_calculator, m_window, m_controller, messages),
-      m_router(m_calculator, m_settings.store(), m_controller)
+      m_router(m_calculator, m_settings.store(), m_controller, m_window.logPanel()->model()),
+      m_keyboard(m_window, m_settings.store(), platform)
 {
+    m_calculator.clipboard() = input::ClipboardBridge(&platform);
+    m_calculator.clipboard().setFocusWindow([this] { m_window.activateWindow(); });
     connectCalculatorToWindow();
     connectInputToRouter();
     connectControllerToMenuAndStore();
@@ -42,6 +45,10 @@ void CalcProgram::connectInputToRouter()
     connect(&m_window, &CalcWindow::menuRequested, &m_menu, [this](const QPoint& at) { m_menu.popup(at); });
     connect(&m_menu, &PopupMenu::commandTriggered, r, &CommandRouter::execute);
     connect(r, &CommandRouter::exitRequested, this, &CalcProgram::exitRequested);
+    connect(&m_keyboard, &input::KeyboardHook::commandRequested, r, &CommandRouter::execute);
+    connect(&m_controller, &WindowController::applicationActivated, &m_keyboard,
+            &input::KeyboardHook::applicationActivated);
+    m_keyboard.install();
 }
 
 void CalcProgram::connectControllerToMenuAndStore()

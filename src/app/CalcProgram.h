@@ -4,6 +4,7 @@
 #include "app/CommandRouter.h"
 #include "app/SettingsBinder.h"
 #include "face/CalcWindow.h"
+#include "input/KeyboardHook.h"
 #include "shell/WindowController.h"
 #include "shell/ui/PopupMenu.h"
 
@@ -35,6 +36,7 @@ public:
     PopupMenu& menu() { return m_menu; }
     SettingsStore& store() { return m_settings.store(); }
     CommandRouter& router() { return m_router; }
+    input::KeyboardHook& keyboard() { return m_keyboard; }
 
     // Loads the settings (the stored size, options, memory and place take effect) and shows the
     // window. A window with no stored place to open at is centred before it is first shown.
@@ -61,6 +63,7 @@ private:
     PopupMenu m_menu;
     SettingsBinder m_settings;
     CommandRouter m_router;
+    input::KeyboardHook m_keyboard;
     bool m_fileExistedAtStart = false;
 };
 

@@ -58,6 +58,24 @@ void Calculator::toggleAngleUnit()
     changeFunctions([&] { m_engine.toggleAngleUnit(); });
 }
 
+void Calculator::deleteLastChar()
+{
+    if (state().digitCount > 0)
+        m_engine.deleteLastChar();
+}
+
+void Calculator::enterTripleZero()
+{
+    if (state().digitCount < 7 && !state().errorFlag)
+        m_engine.enterTripleZero();
+}
+
+void Calculator::roundCommand()
+{
+    if (m_settings.cbOkr)
+        m_engine.roundCommand();
+}
+
 void Calculator::copyToClipboard()
 {
     m_engine.copyToClipboard();
@@ -136,15 +154,12 @@ void Calculator::showPressedKey()
 
 void Calculator::setClipboardText(const std::string& text)
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    m_clipboard.copy(text);
 }
 
 std::optional<std::string> Calculator::clipboardText()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return std::nullopt;
-    return data->text().toStdString();
+    return m_clipboard.paste();
 }
 
 void Calculator::refreshMemoryLabel(const std::string& caption)

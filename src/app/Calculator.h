@@ -2,6 +2,7 @@
 
 #include "engine/CalcEngine.h"
 #include "face/FaceSettings.h"
+#include "input/ClipboardBridge.h"
 #include "log/LogBuilder.h"
 #include "log/MemoLog.h"
 
@@ -44,8 +45,15 @@ public:
     void restartRepeatGuard();
     void toggleFMode();
     void toggleAngleUnit();
+    // The keyboard's entry commands; each acts only where the engine's state allows it (a digit
+    // typed, room for "00", "CBOkr" on for the rounding).
+    void deleteLastChar();
+    void enterTripleZero();
+    void roundCommand();
     void copyToClipboard();
     void pasteFromClipboard();
+    // The system clipboard the copy and the paste use.
+    input::ClipboardBridge& clipboard() { return m_clipboard; }
     // Shows the number on the indicator again (after a change of how the indicator is drawn).
     void redrawIndicator();
     // The stored memory and angle unit; a memory that is not a number is refused.
@@ -97,6 +105,7 @@ private:
     EngineSettings m_settings;
     QTimer m_blink;
     QTimer m_repeatGuard;
+    input::ClipboardBridge m_clipboard;
     IndicatorValue m_indicator;
     CalcEngine m_engine;
     MemoLog m_memo;

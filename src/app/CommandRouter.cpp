@@ -1,13 +1,15 @@
 #include "app/CommandRouter.h"
 
 #include "app/Calculator.h"
+#include "log/LogViewModel.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowController.h"
 
 namespace calc {
 
-CommandRouter::CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, QObject* parent)
-    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window)
+CommandRouter::CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window,
+                             LogViewModel& logView, QObject* parent)
+    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window), m_logView(logView)
 {}
 
 void CommandRouter::execute(Command command)
@@ -30,6 +32,60 @@ void CommandRouter::execute(Command command)
         break;
     case Command::Exit:
         emit exitRequested();
+        break;
+    case Command::ToggleNoKeyboard:
+        m_store.setFlag(Setting::NoKeyboard, !m_store.flag(Setting::NoKeyboard));
+        break;
+    case Command::ToggleOnlyDisplay:
+        m_store.setFlag(Setting::OnlyDisplay, !m_store.flag(Setting::OnlyDisplay));
+        break;
+    case Command::Round:
+        m_calculator.roundCommand();
+        break;
+    case Command::DeleteLastChar:
+        m_calculator.deleteLastChar();
+        break;
+    case Command::TripleZero:
+        m_calculator.enterTripleZero();
+        break;
+    case Command::SizeUp:
+        m_window.stepSize(1);
+        break;
+    case Command::SizeDown:
+        m_window.stepSize(-1);
+        break;
+    case Command::DockLeft:
+        m_window.dockLeft();
+        break;
+    case Command::DockRight:
+        m_window.dockRight();
+        break;
+    case Command::LogLineUp:
+        m_logView.scrollLineUp();
+        break;
+    case Command::LogLineDown:
+        m_logView.scrollLineDown();
+        break;
+    case Command::LogPageUp:
+        m_logView.scrollPageUp();
+        break;
+    case Command::LogPageDown:
+        m_logView.scrollPageDown();
+        break;
+    case Command::LogHome:
+        m_logView.scrollHome();
+        break;
+    case Command::LogEnd:
+        m_logView.scrollEnd();
+        break;
+    case Command::LogScrollLock:
+        m_logView.toggleScrollLock();
+        break;
+    case Command::FKey:
+        pressFButton();
+        break;
+    case Command::AngleUnit:
+        pressAngleSwitch();
         break;
     case Command::MinimizeRestore:
     case Command::Settings:

@@ -10,6 +10,7 @@
 namespace calc {
 
 class Calculator;
+class LogViewModel;
 class SettingsStore;
 class WindowController;
 
@@ -20,7 +21,8 @@ class CommandRouter : public QObject
 {
     Q_OBJECT
 public:
-    CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, QObject* parent = nullptr);
+    CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, LogViewModel& logView,
+                  QObject* parent = nullptr);
 
     void execute(Command command);
 
@@ -37,6 +39,7 @@ private:
     Calculator& m_calculator;
     SettingsStore& m_store;
     WindowController& m_window;
+    LogViewModel& m_logView;
 };
 
 } // namespace calc

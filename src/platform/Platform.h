@@ -1,8 +1,27 @@
 #pragma once
 
+#include "platform/VirtualKey.h"
+
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace calc::platform {
+
+// The answer of another program asked for the clipboard's text.
+struct ForeignClipboard
+{
+    enum class Result
+    {
+        Text,
+        NoText,   // empty clipboard, or no text in it
+        Refused,  // longer than asked for
+        NoAnswer, // the owner did not answer in time
+    };
+    Result result = Result::NoText;
+    std::string text;
+};
 
 // What the program needs of the desktop that Qt does not offer. One back end is chosen at build
 // time (x11 here; a win32 one fits the same interface); the tests use the recording fake. Plain
@@ -17,6 +36,22 @@ public:
     virtual bool numLockOn() const = 0;
     // One synthesized press and release of NumLock, as if the user had pressed it.
     virtual void pressNumLock() = 0;
+    // The key of a native key event (QKeyEvent::nativeScanCode and nativeVirtualKey), named as
+    // the keyboard map names keys; nothing for a key it has no use for. The physical key counts,
+    // not the character the layout gives it.
+    virtual std::optional<VirtualKey> virtualKey(std::uint32_t nativeScanCode,
+                                                 std::uint32_t nativeVirtualKey) const = 0;
+    // From now on the automatic repeat of a held key arrives as key-downs only, with one key-up
+    // when the key is let go (where the system can tell repeats apart at all).
+    virtual void useDetectableAutoRepeat() = 0;
+    // --- End of Keyboard
+
+    // --- Clipboard
+    // Reads the clipboard's plain text (UTF-8) from another program that holds it, waiting at
+    // most timeoutMs for that program's answer and taking at most maxBytes: a longer text is
+    // refused without being transferred. Nothing when this platform leaves the clipboard to Qt.
+    virtual std::optional<ForeignClipboard> readForeignClipboard(std::size_t maxBytes, int timeoutMs) = 0;
+    // --- End of Clipboard
 };
 
 // The back end of this build.

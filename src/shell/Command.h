@@ -19,7 +19,26 @@ enum class Command
     ExamplesFile,
     ManualFile,
     About,
-    Exit,
+    // The keyboard's own commands (no menu item).
+    ToggleNoKeyboard,
+    ToggleOnlyDisplay,
+    Round, // the computer key O (acts only while "CBOkr" is on)
+    DeleteLastChar,
+    TripleZero, // "000" before a press of "0"
+    SizeUp,
+    SizeDown,
+    DockLeft,
+    DockRight,
+    LogLineUp,
+    LogLineDown,
+    LogPageUp,
+    LogPageDown,
+    LogHome,
+    LogEnd,
+    LogScrollLock,
+    FKey,
+    AngleUnit,
+    Exit, // the last one
 };
 
 inline constexpr int kCommandCount = static_cast<int>(Command::Exit) + 1;

@@ -61,6 +61,34 @@ void WindowController::stepSize(int direction)
         chooseSize(*target);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Docking
+
+namespace {
+
+int primaryScreenWidth(const std::optional<QRect>& pinned)
+{
+    if (pinned)
+        return pinned->width();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->geometry().width();
+    return 1280;
+}
+
+} // namespace
+
+void WindowController::dockRight()
+{
+    const int rightEdge = primaryScreenWidth(m_screenOverride) - m_window.width();
+    m_window.move(m_window.x() == rightEdge ? 0 : rightEdge, m_window.y());
+}
+
+void WindowController::dockLeft()
+{
+    const int rightEdge = primaryScreenWidth(m_screenOverride) - m_window.width();
+    m_window.move(m_window.x() != 0 ? 0 : rightEdge, m_window.y());
+}
+
 void WindowController::relayout()
 {
     if (m_size != 0)

@@ -46,6 +46,12 @@ public:
     QRect screenGeometry() const;
     void setScreenGeometryOverride(std::optional<QRect> geometry) { m_screenOverride = geometry; }
 
+    // --- Docking to the left or right edge of the primary screen (the top stays)
+    // At the right edge already: to the left edge; otherwise to the right edge.
+    void dockRight();
+    // Away from the left edge: to it; at it: to the right edge.
+    void dockLeft();
+
     // --- Stay on top and show state
     bool stayOnTop() const { return m_stayOnTop; }
     // Applies the state; a minimized window comes back first.

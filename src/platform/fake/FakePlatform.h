@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ public:
         calls.emplace_back("pressNumLock");
         numLock = !numLock;
     }
+    // The tests choose the key codes their events carry (the X11 table, for instance).
+    std::function<std::optional<VirtualKey>(std::uint32_t, std::uint32_t)> keyTable;
+    std::optional<VirtualKey> virtualKey(std::uint32_t scanCode, std::uint32_t nativeKey) const override
+    {
+        return keyTable ? keyTable(scanCode, nativeKey) : std::nullopt;
+    }
+    // What another program's clipboard answers; nothing: Qt's clipboard is used.
+    std::optional<ForeignClipboard> foreignClipboard;
+    std::optional<ForeignClipboard> readForeignClipboard(std::size_t, int) override { return foreignClipboard; }
+    void useDetectableAutoRepeat() override { calls.emplace_back("useDetectableAutoRepeat"); }
 };
 
 } // namespace calc::platform

@@ -12,6 +12,9 @@ class X11Platform : public Platform
 public:
     bool numLockOn() const override;
     void pressNumLock() override;
+    std::optional<VirtualKey> virtualKey(std::uint32_t nativeScanCode, std::uint32_t nativeVirtualKey) const override;
+    void useDetectableAutoRepeat() override;
+    std::optional<ForeignClipboard> readForeignClipboard(std::size_t maxBytes, int timeoutMs) override;
 };
 
 } // namespace calc::platform

@@ -1,0 +1,244 @@
+// The real program typed at with real X key events (xdotool through XTest): the main keyboard and
+// the keypad, a held key drawn pressed, the indicator-only form, docking, and the clipboard shared
+// with another program (xclip). Runs only inside scripts/x-session.sh.
+#include "face/geometry/HitMap.h"
+#include "support/ProgramFolderCopy.h"
+#include "support/XTools.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <map>
+
+namespace calc::input {
+namespace {
+
+using test::runTool;
+using test::xdotool;
+
+bool waitUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(30);
+    }
+    return true;
+}
+
+class TypedAt : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString problem = test::windowSessionProblem(); !problem.isEmpty())
+            FAIL() << problem.toStdString();
+        ASSERT_NO_FATAL_FAILURE(m_folder.make(QStringLiteral(CALC_TR48_EXE)));
+        m_process.setProgram(m_folder.exe());
+        m_process.setProcessEnvironment(m_folder.environment());
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start();
+        ASSERT_TRUE(m_process.waitForStarted(5000));
+        const QString pid = QString::number(m_process.processId());
+        ASSERT_TRUE(waitUntil([&] {
+            m_window = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Calc_TR48$")})
+                           .section(QLatin1Char('\n'), 0, 0);
+            return !m_window.isEmpty();
+        })) << "the calculator window did not appear";
+        xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("300"), QStringLiteral("200")});
+        ASSERT_TRUE(waitUntil([&] { return geometry()[QStringLiteral("X")] == QStringLiteral("300"); }));
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+        ASSERT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == m_window; }));
+        setNumLock(true);
+    }
+
+    void TearDown() override
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    std::map<QString, QString> geometry()
+    {
+        std::map<QString, QString> g;
+        const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window});
+        for (const QString& line : out.split(QLatin1Char('\n')))
+            g[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
+        return g;
+    }
+    int geometryValue(const char* name) { return geometry()[QString::fromLatin1(name)].toInt(); }
+
+    static bool numLockOn()
+    {
+        return runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xset q | grep -o 'Num Lock: *on'")})
+            .contains(QStringLiteral("on"));
+    }
+    static void setNumLock(bool on)
+    {
+        if (numLockOn() != on)
+            xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+        ASSERT_TRUE(waitUntil([&] { return numLockOn() == on; }));
+    }
+
+    // Keys by keysym, each pressed and released, with time for the program between them.
+    static void keys(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), name});
+            QThread::msleep(60); // past the face's 20 ms repeat guard
+        }
+    }
+
+    // The clipboard as another program reads it; empty when its owner does not answer within a
+    // second.
+    static QString clipboard()
+    {
+        return runTool(QStringLiteral("timeout"), {QStringLiteral("1"), QStringLiteral("xclip"), QStringLiteral("-o"),
+                                                   QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    }
+
+    // Ctrl+C, then the clipboard as another program reads it.
+    QString copied()
+    {
+        keys({QStringLiteral("ctrl+c")});
+        QString text;
+        waitUntil([&] {
+            text = clipboard();
+            return !text.isEmpty();
+        });
+        return text;
+    }
+
+    QImage windowPicture()
+    {
+        QProcess import;
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), m_window, QStringLiteral("png:-")});
+        if (!import.waitForFinished(10000))
+            return QImage();
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    }
+
+    test::ProgramFolderCopy m_folder;
+    QProcess m_process;
+    QString m_window;
+};
+
+TEST_F(TypedAt, TheMainKeyboardAndTheKeypadCompute)
+{
+    keys({"1", "5", "shift+equal", "2", "0", "minus", "1", "0", "equal"});
+    EXPECT_EQ(copied(), QStringLiteral("25"));
+
+    keys({"Escape", "KP_7", "KP_Multiply", "KP_6", "KP_Enter"});
+    EXPECT_EQ(copied(), QStringLiteral("42"));
+    // "->" + * is the square root.
+    keys({"KP_8", "KP_1"});
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
+    keys({"KP_Multiply"});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
+    EXPECT_EQ(copied(), QStringLiteral("9"));
+    EXPECT_TRUE(numLockOn());
+
+    // "->" + NumLock is the clear key, and NumLock comes back on.
+    keys({"KP_4"});
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
+    keys({"Num_Lock"});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
+    EXPECT_TRUE(waitUntil([] { return numLockOn(); }));
+    EXPECT_EQ(copied(), QStringLiteral("0"));
+}
+
+TEST_F(TypedAt, AHeldKeyIsDrawnPressedUntilReleasedAndTypesOnce)
+{
+    const auto p = face::gridPointOf("5", 266, 479);
+    ASSERT_TRUE(p.has_value());
+    const QRect around(p->x - 15, p->y - 10, 30, 20);
+    const QImage before = windowPicture().copy(around);
+    ASSERT_FALSE(before.isNull());
+
+    xdotool({QStringLiteral("keydown"), QStringLiteral("5")});
+    QThread::msleep(1200); // the automatic repeat runs
+    const QImage held = windowPicture().copy(around);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("5")});
+    QImage after;
+    waitUntil([&] {
+        after = windowPicture().copy(around);
+        return after == before;
+    });
+    EXPECT_NE(held, before) << "the key is drawn pressed while held";
+    EXPECT_EQ(after, before) << "and up again after the release";
+    EXPECT_EQ(copied(), QStringLiteral("5"));
+}
+
+TEST_F(TypedAt, F9ShowsTheIndicatorAloneAndCtrlRightDocks)
+{
+    const int fullHeight = geometryValue("HEIGHT");
+    keys({"F9"});
+    EXPECT_TRUE(waitUntil([&] { return geometryValue("HEIGHT") < fullHeight / 2; }));
+    keys({"F9"});
+    EXPECT_TRUE(waitUntil([&] { return geometryValue("HEIGHT") == fullHeight; }));
+
+    const int top = geometryValue("Y");
+    keys({"ctrl+Right"});
+    EXPECT_TRUE(waitUntil([&] { return geometryValue("X") == 1280 - geometryValue("WIDTH"); })) << geometryValue("X");
+    EXPECT_EQ(geometryValue("Y"), top);
+    keys({"ctrl+Left"});
+    EXPECT_TRUE(waitUntil([&] { return geometryValue("X") == 0; })) << geometryValue("X");
+}
+
+TEST_F(TypedAt, CtrlVPastesWhatAnotherProgramCopied)
+{
+    runTool(QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("printf -- -3.75 | xclip -selection clipboard >/dev/null 2>&1")});
+    ASSERT_EQ(clipboard(), QStringLiteral("-3.75"));
+    keys({"ctrl+v", "shift+equal", "1", "equal"});
+    EXPECT_EQ(copied(), QStringLiteral("-2.75"));
+
+    // Four megabytes of digits: refused without being read, the indicator keeps its number.
+    runTool(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("head -c 4194304 /dev/zero | tr '\\0' 7 | xclip -selection clipboard >/dev/null 2>&1")});
+    keys({"Escape", "4", "ctrl+v"});
+    EXPECT_EQ(copied(), QStringLiteral("4"));
+}
+
+TEST_F(TypedAt, AClipboardOwnerThatNeverAnswersDoesNotHangThePaste)
+{
+    // xclip in the foreground owns the clipboard, then stops answering.
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(owner.waitForStarted(5000));
+    owner.setStandardOutputFile(QProcess::nullDevice());
+    owner.write("8");
+    owner.waitForBytesWritten(5000);
+    owner.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&] { return clipboard() == QStringLiteral("8"); }));
+    const auto pid = static_cast<pid_t>(owner.processId());
+    ::kill(pid, SIGSTOP);
+
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    keys({"ctrl+v", "7"});
+    const QString after = copied();
+    const qint64 took = QDateTime::currentMSecsSinceEpoch() - start;
+    ::kill(pid, SIGCONT);
+    owner.kill();
+    owner.waitForFinished(5000);
+
+    EXPECT_EQ(after, QStringLiteral("7")); // nothing was pasted
+    EXPECT_LT(took, 3000) << "the program waited " << took << " ms for the clipboard";
+}
+
+} // namespace
+} // namespace calc::input
