@@ -50,6 +50,7 @@ public:
     void layOut(int size, const QRect& screen, bool hoverFullFace);
     int currentSize() const { return m_layout.size; }
     const FaceLayout& layout() const { return m_layout; }
+    FaceForm faceForm() const { return m_form; }
     LogPanel* logPanel() const { return m_overlay.logPanel(); }
 
 signals:

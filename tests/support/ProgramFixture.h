@@ -30,7 +30,6 @@ struct CalcWindowTestAccess
     static std::optional<KeyRect> pressedKey(const CalcWindow& w) { return w.m_pressedKey; }
     static QRect pressedKeyArea(const CalcWindow& w) { return w.pressedKeyArea(); }
     static int faceTop(const CalcWindow& w) { return w.m_faceTop; }
-    static FaceForm faceForm(const CalcWindow& w) { return w.m_form; }
     static bool keyHit(const CalcWindow& w) { return w.m_keyHit; }
 };
 
@@ -86,7 +85,6 @@ protected:
     std::optional<KeyRect> pressedKey() const { return CalcWindowTestAccess::pressedKey(*window); }
     QRect pressedKeyArea() const { return CalcWindowTestAccess::pressedKeyArea(*window); }
     int faceTop() const { return CalcWindowTestAccess::faceTop(*window); }
-    FaceForm faceForm() const { return CalcWindowTestAccess::faceForm(*window); }
     bool keyHit() const { return CalcWindowTestAccess::keyHit(*window); }
 
     template <typename T> T* control(const QString& name) const

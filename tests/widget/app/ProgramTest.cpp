@@ -261,7 +261,7 @@ TEST_F(Program, AValueGivenToTheStoreReachesTheFaceOnce)
 
     store().setFlag(Setting::NoKeyboard, true);
     EXPECT_EQ(laidOut.count(), 1);
-    EXPECT_EQ(faceForm(), face::FaceForm::NoKeyboard);
+    EXPECT_EQ(window->faceForm(), face::FaceForm::NoKeyboard);
     EXPECT_LT(window->height(), 479);
     EXPECT_TRUE(faceSettingsFrom(store()).noKeyboard);
 
