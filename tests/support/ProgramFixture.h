@@ -39,7 +39,14 @@ class RecordedMessages : public MessageBoxes
 {
 public:
     void show(const std::string& text) override { texts.push_back(text); }
+    void showError(const std::string& caption, const std::string& text) override
+    {
+        texts.push_back(text);
+        errorCaptions.push_back(caption);
+    }
+    // Every message, warnings and errors; the captions of the errors.
     std::vector<std::string> texts;
+    std::vector<std::string> errorCaptions;
 };
 
 // The whole program in a scratch program folder (with "Sys"), on a pinned 1920 x 1080 screen. The

@@ -12,6 +12,8 @@ class FakePlatform : public Platform
 {
 public:
     bool numLock = true;
+    // The outcome every openFile() reports, at once.
+    OpenResult openResult = OpenResult::Opened;
     std::vector<std::string> calls;
 
     bool numLockOn() const override { return numLock; }
@@ -20,6 +22,13 @@ public:
         calls.emplace_back("pressNumLock");
         numLock = !numLock;
     }
+
+    void openFile(const std::string& path, std::function<void(OpenResult)> done) override
+    {
+        calls.push_back("openFile " + path);
+        done(openResult);
+    }
+    void openLink(const std::string& link) override { calls.push_back("openLink " + link); }
 };
 
 } // namespace calc::platform
