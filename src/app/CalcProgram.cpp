@@ -8,7 +8,9 @@ namespace calc {
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
     : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
       m_controller(m_window), m_settings(programDir, m_calculator, m_window, m_controller, messages),
-      m_router(m_calculator, m_settings.store(), m_controller)
+      m_about(QString::fromStdString(HelpFiles::helpFolder(programDir).string())),
+      m_helpFiles(programDir, platform, messages),
+      m_router(m_calculator, m_settings.store(), m_controller, HelpTargets{m_help, m_about, m_helpFiles})
 {
     connectCalculatorToWindow();
     connectInputToRouter();
@@ -42,6 +44,7 @@ void CalcProgram::connectInputToRouter()
     connect(&m_window, &CalcWindow::menuRequested, &m_menu, [this](const QPoint& at) { m_menu.popup(at); });
     connect(&m_menu, &PopupMenu::commandTriggered, r, &CommandRouter::execute);
     connect(r, &CommandRouter::exitRequested, this, &CalcProgram::exitRequested);
+    connect(&m_about, &AboutBox::linkPressed, &m_helpFiles, &HelpFiles::openLink);
 }
 
 void CalcProgram::connectControllerToMenuAndStore()

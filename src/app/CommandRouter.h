@@ -9,9 +9,20 @@
 
 namespace calc {
 
+class AboutBox;
 class Calculator;
+class HelpFiles;
+class HelpWindow;
 class SettingsStore;
 class WindowController;
+
+// Where the help commands go: the help window, the about box, the files of the help folder.
+struct HelpTargets
+{
+    HelpWindow& window;
+    AboutBox& about;
+    HelpFiles& files;
+};
 
 // The one place that decides what a user's action does. The face window, the pop-up menu (and the
 // keyboard and the tray icon, which send the same commands) only report; the router gives the
@@ -20,7 +31,8 @@ class CommandRouter : public QObject
 {
     Q_OBJECT
 public:
-    CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, QObject* parent = nullptr);
+    CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, HelpTargets help,
+                  QObject* parent = nullptr);
 
     void execute(Command command);
 
@@ -37,6 +49,7 @@ private:
     Calculator& m_calculator;
     SettingsStore& m_store;
     WindowController& m_window;
+    HelpTargets m_help;
 };
 
 } // namespace calc
