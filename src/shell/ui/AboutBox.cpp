@@ -58,7 +58,8 @@ void PressableLabel::mousePressEvent(QMouseEvent* event)
 }
 
 AboutBox::AboutBox(const QString& helpFolder, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
       m_helpFolder(helpFolder)
 {
     setObjectName(QStringLiteral("aboutBox"));
