@@ -84,6 +84,33 @@ TEST(HelpFilesOnTheDesktop, XdgOpenRunsBesideTheProgramAndTellsOfAMissingFile)
     EXPECT_EQ(*result, OpenResult::FileNotFound);
 }
 
+// A stand-in opener that ends with a given status, as xdg-open does: 2 when the file is missing,
+// 3 when no program opens its type, 4 when the program it chose failed.
+TEST(HelpFilesOnTheDesktop, TheOpenersExitStatusTellsTheOutcome)
+{
+    calc::test::TempProgramDir dir;
+    const std::filesystem::path opener = dir.dir / "opener";
+    const struct
+    {
+        int status;
+        OpenResult result;
+    } cases[] = {
+        {0, OpenResult::Opened},
+        {2, OpenResult::FileNotFound},
+        {3, OpenResult::NoAssociatedProgram},
+        {4, OpenResult::Failed},
+    };
+    for (const auto& c : cases) {
+        calc::test::TempProgramDir::writeBytes(opener, "#!/bin/sh\nexit " + std::to_string(c.status) + "\n");
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        platform::XdgOpen xdgOpen(QString::fromStdString(opener.string()));
+        std::optional<OpenResult> result;
+        xdgOpen.openFile(opener.string(), [&result](OpenResult r) { result = r; });
+        ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000)) << c.status;
+        EXPECT_EQ(*result, c.result) << c.status;
+    }
+}
+
 TEST(HelpFilesOnTheDesktop, WithoutAnOpenerNoProgramIsAssociated)
 {
     platform::XdgOpen opener(QStringLiteral("/nonexistent/xdg-open"));
