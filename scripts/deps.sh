@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev libx11-dev libxtst-dev
     fonts-liberation fonts-dejavu-core
     xvfb x11-utils x11-xserver-utils xdotool openbox imagemagick xclip
+    xdg-utils
 )
 
 missing=()

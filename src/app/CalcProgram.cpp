@@ -8,7 +8,10 @@ namespace calc {
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
     : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
       m_controller(m_window), m_settings(programDir, m_calculator, m_window, m_controller, messages),
-      m_router(m_calculator, m_settings.store(), m_controller, m_window.logPanel()->model()),
+      m_about(QString::fromStdString(HelpFiles::helpFolder(programDir).string())),
+      m_helpFiles(programDir, platform, messages),
+      m_router(m_calculator, m_settings.store(), m_controller, m_window.logPanel()->model(),
+               HelpTargets{m_help, m_about, m_helpFiles}),
       m_keyboard(m_window, m_settings.store(), platform)
 {
     m_calculator.clipboard() = input::ClipboardBridge(&platform);
@@ -48,7 +51,9 @@ void CalcProgram::connectInputToRouter()
     connect(&m_keyboard, &input::KeyboardHook::commandRequested, r, &CommandRouter::execute);
     connect(&m_controller, &WindowController::applicationActivated, &m_keyboard,
             &input::KeyboardHook::applicationActivated);
+    m_keyboard.setOtherWindows(&m_otherWindows);
     m_keyboard.install();
+    connect(&m_about, &AboutBox::linkPressed, &m_helpFiles, &HelpFiles::openLink);
 }
 
 void CalcProgram::connectControllerToMenuAndStore()

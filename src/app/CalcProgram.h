@@ -2,10 +2,14 @@
 
 #include "app/Calculator.h"
 #include "app/CommandRouter.h"
+#include "app/HelpFiles.h"
+#include "app/ProgramWindows.h"
 #include "app/SettingsBinder.h"
 #include "face/CalcWindow.h"
 #include "input/KeyboardHook.h"
 #include "shell/WindowController.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/HelpWindow.h"
 #include "shell/ui/PopupMenu.h"
 
 #include <QObject>
@@ -21,9 +25,9 @@ class Platform;
 }
 
 // The running program, put together: the calculator, its window and the window's controller, the
-// pop-up menu, the settings and the command router, each wired to the others here and nowhere
-// else. start() is the part of the start-up after the single-copy check; end() is the save at the
-// end, while the window still exists.
+// pop-up menu, the settings, the help window and the about box, and the command router, each wired to the others here
+// and nowhere else. start() is the part of the start-up after the single-copy check; end() is the save at the end,
+// while the window still exists.
 class CalcProgram : public QObject
 {
     Q_OBJECT
@@ -37,6 +41,8 @@ public:
     SettingsStore& store() { return m_settings.store(); }
     CommandRouter& router() { return m_router; }
     input::KeyboardHook& keyboard() { return m_keyboard; }
+    HelpWindow& helpWindow() { return m_help; }
+    AboutBox& aboutBox() { return m_about; }
 
     // Loads the settings (the stored size, options, memory and place take effect) and shows the
     // window. A window with no stored place to open at is centred before it is first shown.
@@ -62,7 +68,12 @@ private:
     WindowController m_controller;
     PopupMenu m_menu;
     SettingsBinder m_settings;
+    // Made hidden at the start and kept for the run.
+    AboutBox m_about;
+    HelpWindow m_help;
+    HelpFiles m_helpFiles;
     CommandRouter m_router;
+    ProgramWindows m_otherWindows{m_help, m_about};
     input::KeyboardHook m_keyboard;
     bool m_fileExistedAtStart = false;
 };

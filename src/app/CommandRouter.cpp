@@ -1,15 +1,18 @@
 #include "app/CommandRouter.h"
 
 #include "app/Calculator.h"
+#include "app/HelpFiles.h"
 #include "log/LogViewModel.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowController.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/HelpWindow.h"
 
 namespace calc {
 
 CommandRouter::CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window,
-                             LogViewModel& logView, QObject* parent)
-    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window), m_logView(logView)
+                             LogViewModel& logView, HelpTargets help, QObject* parent)
+    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window), m_logView(logView), m_help(help)
 {}
 
 void CommandRouter::execute(Command command)
@@ -87,14 +90,21 @@ void CommandRouter::execute(Command command)
     case Command::AngleUnit:
         pressAngleSwitch();
         break;
+    case Command::Help:
+        m_help.window.showHelp();
+        break;
+    case Command::ExamplesFile:
+        m_help.files.openExamples();
+        break;
+    case Command::ManualFile:
+        m_help.files.openInstruction();
+        break;
+    case Command::About:
+        m_help.about.showModal();
+        break;
     case Command::MinimizeRestore:
     case Command::Settings:
-    case Command::Help:
-    case Command::ExamplesFile:
-    case Command::ManualFile:
-    case Command::About:
-        // Minimizing, the settings window and the help windows are not built yet: these menu
-        // items do nothing so far.
+        // Minimizing and the settings window are not built yet: these menu items do nothing so far.
         break;
     }
 }

@@ -9,10 +9,21 @@
 
 namespace calc {
 
+class AboutBox;
 class Calculator;
+class HelpFiles;
+class HelpWindow;
 class LogViewModel;
 class SettingsStore;
 class WindowController;
+
+// Where the help commands go: the help window, the about box, the files of the help folder.
+struct HelpTargets
+{
+    HelpWindow& window;
+    AboutBox& about;
+    HelpFiles& files;
+};
 
 // The one place that decides what a user's action does. The face window, the pop-up menu (and the
 // keyboard and the tray icon, which send the same commands) only report; the router gives the
@@ -22,7 +33,7 @@ class CommandRouter : public QObject
     Q_OBJECT
 public:
     CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, LogViewModel& logView,
-                  QObject* parent = nullptr);
+                  HelpTargets help, QObject* parent = nullptr);
 
     void execute(Command command);
 
@@ -40,6 +51,7 @@ private:
     SettingsStore& m_store;
     WindowController& m_window;
     LogViewModel& m_logView;
+    HelpTargets m_help;
 };
 
 } // namespace calc

@@ -8,14 +8,28 @@
 
 namespace calc {
 
-void QtMessageBoxes::show(const std::string& text)
+namespace {
+
+void showBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text)
 {
-    if (qEnvironmentVariableIsSet(kSuppressVariable)) {
+    if (qEnvironmentVariableIsSet(QtMessageBoxes::kSuppressVariable)) {
         std::cerr << "calc_tr48: " << text << '\n' << std::flush;
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Calc_TR48"), QString::fromStdString(text), QMessageBox::Ok);
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
+}
+
+} // namespace
+
+void QtMessageBoxes::show(const std::string& text)
+{
+    showBox(QMessageBox::Warning, "Calc_TR48", text);
+}
+
+void QtMessageBoxes::showError(const std::string& caption, const std::string& text)
+{
+    showBox(QMessageBox::Critical, caption, text);
 }
 
 int runShowingErrors(MessageBoxes& messages, const std::function<int()>& run)

@@ -11,7 +11,10 @@ class MessageBoxes
 {
 public:
     virtual ~MessageBoxes() = default;
+    // A warning titled "Calc_TR48".
     virtual void show(const std::string& text) = 0;
+    // An error with its own caption and the error icon.
+    virtual void showError(const std::string& caption, const std::string& text) = 0;
 };
 
 // A modal QMessageBox titled "Calc_TR48". When the environment variable CALC_NO_MESSAGE_BOXES is
@@ -21,6 +24,7 @@ class QtMessageBoxes : public MessageBoxes
 {
 public:
     void show(const std::string& text) override;
+    void showError(const std::string& caption, const std::string& text) override;
 
     static constexpr const char* kSuppressVariable = "CALC_NO_MESSAGE_BOXES";
 };

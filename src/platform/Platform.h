@@ -3,6 +3,7 @@
 #include "platform/VirtualKey.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,25 @@ public:
     // refused without being transferred. Nothing when this platform leaves the clipboard to Qt.
     virtual std::optional<ForeignClipboard> readForeignClipboard(std::size_t maxBytes, int timeoutMs) = 0;
     // --- End of Clipboard
+
+    // --- Opening files
+    // How an attempt to open a file ended.
+    enum class OpenResult
+    {
+        Opened,
+        FileNotFound,
+        PathNotFound,
+        AccessDenied,
+        NoAssociatedProgram,
+        Failed,
+    };
+    // Opens a file with the program the desktop associates with its type, without waiting for that
+    // program. `done` is called once on the user-interface thread with the outcome: at once when the
+    // file is missing or unreadable, otherwise when the desktop's opener has finished.
+    virtual void openFile(const std::string& path, std::function<void(OpenResult)> done) = 0;
+    // Opens a link (a folder, a web page, "mailto:" and an address) the same way; failures are not
+    // reported.
+    virtual void openLink(const std::string& link) = 0;
 };
 
 // The back end of this build.

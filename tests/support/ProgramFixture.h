@@ -39,7 +39,14 @@ class RecordedMessages : public MessageBoxes
 {
 public:
     void show(const std::string& text) override { texts.push_back(text); }
+    void showError(const std::string& caption, const std::string& text) override
+    {
+        texts.push_back(text);
+        errorCaptions.push_back(caption);
+    }
+    // Every message, warnings and errors; the captions of the errors.
     std::vector<std::string> texts;
+    std::vector<std::string> errorCaptions;
 };
 
 // The whole program in a scratch program folder (with "Sys"), on a pinned 1920 x 1080 screen. The
@@ -51,6 +58,8 @@ protected:
     void makeProgram()
     {
         program = std::make_unique<CalcProgram>(m_dir.dir, messages, desktop);
+        // What the program asked of the desktop while it was built is not what a test checks.
+        desktop.calls.clear();
         window = &program->window();
         controller().setScreenGeometryOverride(QRect(0, 0, 1920, 1080));
     }

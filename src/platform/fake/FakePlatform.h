@@ -13,6 +13,8 @@ class FakePlatform : public Platform
 {
 public:
     bool numLock = true;
+    // The outcome every openFile() reports, at once.
+    OpenResult openResult = OpenResult::Opened;
     std::vector<std::string> calls;
 
     bool numLockOn() const override { return numLock; }
@@ -31,6 +33,13 @@ public:
     std::optional<ForeignClipboard> foreignClipboard;
     std::optional<ForeignClipboard> readForeignClipboard(std::size_t, int) override { return foreignClipboard; }
     void useDetectableAutoRepeat() override { calls.emplace_back("useDetectableAutoRepeat"); }
+
+    void openFile(const std::string& path, std::function<void(OpenResult)> done) override
+    {
+        calls.push_back("openFile " + path);
+        done(openResult);
+    }
+    void openLink(const std::string& link) override { calls.push_back("openLink " + link); }
 };
 
 } // namespace calc::platform
