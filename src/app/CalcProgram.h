@@ -4,6 +4,7 @@
 #include "app/CommandRouter.h"
 #include "app/SettingsBinder.h"
 #include "face/CalcWindow.h"
+#include "shell/TrayIcon.h"
 #include "shell/WindowController.h"
 #include "shell/ui/PopupMenu.h"
 
@@ -33,6 +34,7 @@ public:
     face::CalcWindow& window() { return m_window; }
     WindowController& windowController() { return m_controller; }
     PopupMenu& menu() { return m_menu; }
+    TrayIcon& trayIcon() { return m_tray; }
     SettingsStore& store() { return m_settings.store(); }
     CommandRouter& router() { return m_router; }
 
@@ -59,6 +61,7 @@ private:
     face::CalcWindow m_window;
     WindowController m_controller;
     PopupMenu m_menu;
+    TrayIcon m_tray;
     SettingsBinder m_settings;
     CommandRouter m_router;
     bool m_fileExistedAtStart = false;

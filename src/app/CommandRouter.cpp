@@ -32,13 +32,15 @@ void CommandRouter::execute(Command command)
         emit exitRequested();
         break;
     case Command::MinimizeRestore:
+        m_window.minimizeOrRestore();
+        break;
     case Command::Settings:
     case Command::Help:
     case Command::ExamplesFile:
     case Command::ManualFile:
     case Command::About:
-        // Minimizing, the settings window and the help windows are not built yet: these menu
-        // items do nothing so far.
+        // The settings window and the help windows are not built yet: these menu items do
+        // nothing so far.
         break;
     }
 }
@@ -60,6 +62,11 @@ void CommandRouter::pressFButton()
 {
     if (m_calculator.engineSettings().showBtnF && !m_calculator.state().errorFlag)
         m_calculator.toggleFMode();
+}
+
+void CommandRouter::restoreFromTray()
+{
+    m_window.restore();
 }
 
 void CommandRouter::pressAngleSwitch()

@@ -12,6 +12,10 @@ namespace calc::face {
 class CalcWindow;
 }
 
+namespace calc::platform {
+class Platform;
+}
+
 namespace calc {
 
 // How the main window is shown; the menu's "Свернуть"/"Развернуть" item follows it.
@@ -23,14 +27,16 @@ enum class ShowState
 };
 
 // The main window's behaviour on the desktop: its size command and where the window goes when the
-// size changes, its place while dragged, stay-on-top, the show state, the pointer poll that shows
-// the full face on hover, and the activation. The face window only paints and reports; this class
-// decides what the window does.
+// size changes, its place while dragged (snapping to the work area's edges), stay-on-top, the show
+// state with the tray icon's visibility, the translucency, the pointer poll that shows the full
+// face and the opaque window on hover, the NumLock activation and the activation. The face window
+// only paints and reports; this class decides what the window does, and reaches the desktop only
+// through the platform layer.
 class WindowController : public QObject
 {
     Q_OBJECT
 public:
-    explicit WindowController(face::CalcWindow& window, QObject* parent = nullptr);
+    WindowController(face::CalcWindow& window, platform::Platform& platform, QObject* parent = nullptr);
 
     // --- Size
     // The checked size 1..4, 0 while none is.
@@ -53,8 +59,30 @@ public:
     ShowState showState() const { return m_showState; }
     // The caption of the menu's minimize item for the show state.
     QString minimizeCaption() const;
-    // Brings a minimized window back and to the front (also the request of a second copy).
+    // Brings a minimized window back and to the front (also the request of a second copy and a
+    // click on the tray icon).
     void restore();
+    // The menu's minimize item: minimizes a shown window (into the tray with "Tray" on, into the
+    // taskbar otherwise), restores a minimized one.
+    void minimizeOrRestore();
+    // The "Tray" option as it is now; it decides at each minimize and restore.
+    void setTrayOption(bool on) { m_trayOption = on; }
+    // Once shown, the tray icon stays until a minimize or restore with "Tray" off hides it.
+    bool trayIconVisible() const { return m_trayIconVisible; }
+    // The "Min1" option: the window minimizes itself shortly after it was first shown.
+    void setMinimizeAfterStart(bool on) { m_minimizeAfterStart = on; }
+    const QTimer& minimizeAfterStartTimer() const { return m_minimizeAfterStartTimer; }
+
+    // --- Edges
+    // The "Magnet" option: a dragged window snaps to the edges of its monitor's work area.
+    void setMagnet(bool on) { m_magnet = on; }
+
+    // --- Translucency
+    // The "Alpha" and "AlphaValue" options: the window is opaque, or translucent at the level.
+    void setTranslucency(bool on, int level);
+    // The whole window's opacity for a level 0..100: 38 (barely seen) to 255 (opaque).
+    static constexpr int opacityOf(int level) { return level * 217 / 100 + 38; }
+    bool hoverOpaque() const { return m_hoverOpaque; }
 
     // --- Place
     // Until the window is first shown, every layout centres it on the screen while the rule holds
@@ -70,6 +98,15 @@ public:
     void pollPointer();
     const QTimer& pointerTimer() const { return m_pointerTimer; }
 
+    // --- NumLock activation
+    // While on, NumLock switched off by the user minimizes the active window, brings an inactive
+    // one to the front or restores a minimized one, and switches NumLock on again.
+    void startNumLockWatch();
+    void stopNumLockWatch();
+    bool numLockWatchRunning() const { return m_numLockWatch; }
+    // The keyboard uses NumLock as a calculator key from its press to its release: not watched.
+    void setNumLockUsedAsKey(bool used) { m_numLockAsKey = used; }
+
     // --- Activation
     // The window became the active window; the first time, the stored place is restored.
     void windowActivated();
@@ -77,6 +114,9 @@ public:
     void applicationStateChanged(Qt::ApplicationState state);
 
     static constexpr int kPointerPollMs = 300;
+    static constexpr int kMinimizeAfterStartMs = 300;
+    // The synthesized presses of the switch-on settle before the watch listens.
+    static constexpr int kNumLockWatchDelayMs = 500;
 
 signals:
     // A size command ran: the size keys are to be written.
@@ -86,6 +126,7 @@ signals:
     void laidOut();
     void stayOnTopChanged(bool on);
     void showStateChanged(calc::ShowState state);
+    void trayIconVisibilityChanged(bool visible);
     // The first activation of the window: the stored place is to be restored.
     void firstActivation();
     void applicationActivated();
@@ -101,13 +142,40 @@ private:
     void centreBeforeFirstShow();
     void setShowState(ShowState state);
     void windowStateChanged();
+    void minimizeWindow();
+    void bringToFront();
+    void setTrayIconVisible(bool visible);
+    void setTaskbarEntryShown(bool shown);
+    void moveDragged(const QPoint& offset);
+    void applyLook(bool translucent);
+    void numLockChanged(bool on);
+    void numLockSwitchedOffByUser();
+    quintptr windowId() const;
 
     face::CalcWindow& m_window;
+    platform::Platform& m_platform;
     int m_size = 0;
     std::optional<QRect> m_screenOverride;
     bool m_stayOnTop = false;
     ShowState m_showState = ShowState::Shown;
     bool m_trayIconVisible = false;
+    bool m_trayOption = true;
+    bool m_taskbarEntryHidden = false;
+    bool m_minimizeAfterStart = false;
+    QTimer m_minimizeAfterStartTimer;
+    bool m_magnet = true;
+
+    bool m_translucent = false;
+    int m_translucencyLevel = 50;
+    bool m_hoverOpaque = false;
+    bool m_lookTranslucent = false;
+    int m_lookOpacity = 255;
+
+    bool m_numLockWatch = false;
+    bool m_numLockListening = false;
+    bool m_numLockWasOn = false;
+    bool m_numLockAsKey = false;
+    QTimer m_numLockWatchDelay;
     bool m_firstActivationDone = false;
     bool m_appActive = true;
 

@@ -2,16 +2,40 @@
 
 #include "platform/Platform.h"
 
+#include <memory>
+
+class QSocketNotifier;
+
 namespace calc::platform {
 
-// The X11 back end: the keyboard extension (XKB) for the NumLock indicator, XTest for synthesized
-// keys. Qt's own connection to the X server is used; without one (offscreen) every call does
-// nothing and NumLock reads as on.
+// The X11 back end: the keyboard extension (XKB) for the NumLock indicator and its change events,
+// XTest for synthesized keys, the window manager's hints (EWMH) for the taskbar entry, and Qt's
+// own window calls where they suffice. Qt's own connection to the X server is used; without one
+// (offscreen) every call does nothing, NumLock reads as on and nothing is watched.
 class X11Platform : public Platform
 {
 public:
+    X11Platform();
+    ~X11Platform() override;
+
     bool numLockOn() const override;
     void pressNumLock() override;
+
+    void setStayOnTop(WindowId window, bool on) override;
+    void minimize(WindowId window) override;
+    void bringToFront(WindowId window) override;
+    void setTaskbarEntryShown(WindowId window, bool shown) override;
+    void setOpacity(WindowId window, int alpha) override;
+    ScreenRect primaryScreen() const override;
+    ScreenRect workArea(ScreenPoint at) const override;
+    ScreenPoint pointerPosition() const override;
+
+    bool startNumLockWatch(std::function<void(bool on)> changed) override;
+    void stopNumLockWatch() override;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
 };
 
 } // namespace calc::platform
