@@ -186,6 +186,18 @@ void WindowController::setShowState(ShowState state)
 // ---------------------------------------------------------------------------------------------
 // Place and pointer
 
+void WindowController::dockRight()
+{
+    const int rightmost = m_platform.primaryScreen().width - m_window.width();
+    m_window.move(m_window.x() == rightmost ? 0 : rightmost, m_window.y());
+}
+
+void WindowController::dockLeft()
+{
+    const int rightmost = m_platform.primaryScreen().width - m_window.width();
+    m_window.move(m_window.x() != 0 ? 0 : rightmost, m_window.y());
+}
+
 void WindowController::moveDragged(const QPoint& offset)
 {
     QPoint target = m_dragOrigin + offset;

@@ -76,6 +76,11 @@ public:
     // --- Edges
     // The "Magnet" option: a dragged window snaps to the edges of its monitor's work area.
     void setMagnet(bool on) { m_magnet = on; }
+    // Docking to the primary screen's right or left edge (the top stays): to the right edge, or to
+    // the left one when the window is there already; to the left edge, or to the right one when
+    // the window is there already.
+    void dockRight();
+    void dockLeft();
 
     // --- Translucency
     // The "Alpha" and "AlphaValue" options: the window is opaque, or translucent at the level.
@@ -104,6 +109,8 @@ public:
     void startNumLockWatch();
     void stopNumLockWatch();
     bool numLockWatchRunning() const { return m_numLockWatch; }
+    // Runs once after the start of the watch; the watch listens when it has fired.
+    const QTimer& numLockWatchDelay() const { return m_numLockWatchDelay; }
     // The keyboard uses NumLock as a calculator key from its press to its release: not watched.
     void setNumLockUsedAsKey(bool used) { m_numLockAsKey = used; }
 
