@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,14 @@ protected:
     {
         auto g = geometryOf(m_window);
         return QPoint(g[QStringLiteral("X")].toInt(), g[QStringLiteral("Y")].toInt());
+    }
+
+    int visibleWindowCount()
+    {
+        const QString shown =
+            xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), m_copy->pid(), QStringLiteral("--name"), QString()});
+        return static_cast<int>(shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
     }
 
     // The pop-up menu's second item, "Свернуть" / "Развернуть", chosen with the keyboard. A window
@@ -191,6 +200,15 @@ TEST_F(WindowStates, WithTrayTheWindowGoesIntoTheTrayAndAClickOnTheIconBringsItB
     QString icon;
     ASSERT_TRUE(waitUntil([&] { return !(icon = trayIconCentre()).isEmpty(); })) << "no icon in the tray host";
 
+    // The right button opens the menu there; Escape closes it.
+    const int shownBefore = visibleWindowCount();
+    xdotool({QStringLiteral("mousemove"), icon.section(QLatin1Char(' '), 0, 0), icon.section(QLatin1Char(' '), 1, 1),
+             QStringLiteral("click"), QStringLiteral("3")});
+    EXPECT_TRUE(waitUntil([&] { return visibleWindowCount() > shownBefore; }, 3000)) << "no menu from the tray icon";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] { return visibleWindowCount() == shownBefore; }, 3000));
+    EXPECT_EQ(mapState(m_window), QStringLiteral("IsUnMapped"));
+
     xdotool({QStringLiteral("mousemove"), icon.section(QLatin1Char(' '), 0, 0), icon.section(QLatin1Char(' '), 1, 1),
              QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsViewable"); }))
@@ -275,6 +293,26 @@ TEST_F(WindowStates, NumLockMinimizesTheActiveCalculatorAndBringsItBackLeavingNu
     EXPECT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsViewable"); }))
         << "the minimized calculator was not restored";
     EXPECT_TRUE(waitUntil([] { return numLockLit(); }));
+
+    // Behind another program's window: brought to the front.
+    QProcess other;
+    other.start(QStringLiteral("xlogo"), {});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    QString logo;
+    ASSERT_TRUE(waitUntil([&] {
+        logo = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                        QStringLiteral("^xlogo$")})
+                   .section(QLatin1Char('\n'), 0, 0);
+        return !logo.isEmpty();
+    }));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), logo});
+    ASSERT_EQ(xdotool({QStringLiteral("getactivewindow")}), logo);
+    xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+    EXPECT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == m_window; }))
+        << "the calculator was not brought to the front";
+    EXPECT_TRUE(waitUntil([] { return numLockLit(); }));
+    other.kill();
+    other.waitForFinished(5000);
 }
 
 // Nothing polls while nothing happens: with the default options, and with the NumLock watch on
