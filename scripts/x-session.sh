@@ -76,7 +76,8 @@ pids+=($!)
 wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"xcompmgr\": ()"' ||
     { cat "$workdir/xcompmgr.log" >&2; fail "the xcompmgr compositor did not start"; }
 # The work area follows the panel's strut once the window manager has read it.
-wait_for 10 sh -c 'xprop -root _NET_WORKAREA | grep -q "= 0, 32,"' || fail "the work area does not leave out the tray panel"
+wait_for 10 sh -c 'xprop -root _NET_WORKAREA | grep -q "= 0, 32,"' ||
+    fail "the work area does not leave out the tray panel: $(xprop -root _NET_WORKAREA)"
 
 mkdir -m 0700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"

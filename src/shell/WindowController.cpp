@@ -102,7 +102,7 @@ void WindowController::layOutAt(int size)
 void WindowController::applyStayOnTop(bool on)
 {
     if (m_showState != ShowState::Shown)
-        restore();
+        minimizeOrRestore();
 
     // The widget's own record follows, for a window not created yet; a created one is switched
     // in place.
@@ -129,10 +129,12 @@ quintptr WindowController::windowId() const
 
 void WindowController::minimizeOrRestore()
 {
-    if (m_showState == ShowState::Shown && !(m_window.windowState() & Qt::WindowMinimized))
+    if (m_showState == ShowState::Shown && !(m_window.windowState() & Qt::WindowMinimized)) {
         minimizeWindow();
-    else
+    } else {
+        setTrayIconVisible(m_trayOption);
         restore();
+    }
 }
 
 void WindowController::minimizeWindow()
@@ -147,7 +149,6 @@ void WindowController::minimizeWindow()
 
 void WindowController::restore()
 {
-    setTrayIconVisible(m_trayOption);
     setTaskbarEntryShown(true);
     bringToFront();
     setShowState(ShowState::Shown);

@@ -59,11 +59,12 @@ public:
     ShowState showState() const { return m_showState; }
     // The caption of the menu's minimize item for the show state.
     QString minimizeCaption() const;
-    // Brings a minimized window back and to the front (also the request of a second copy and a
-    // click on the tray icon).
+    // Brings a minimized window back (from the tray too) and to the front: the request of a
+    // second copy, a click on the tray icon. The tray icon stays as it is.
     void restore();
     // The menu's minimize item: minimizes a shown window (into the tray with "Tray" on, into the
-    // taskbar otherwise), restores a minimized one.
+    // taskbar otherwise), restores a minimized one; either way the tray icon is shown with
+    // "Tray" on and hidden with it off.
     void minimizeOrRestore();
     // The "Tray" option as it is now; it decides at each minimize and restore.
     void setTrayOption(bool on) { m_trayOption = on; }

@@ -137,6 +137,20 @@ TEST_F(WindowStates, ALeftClickOnTheTrayIconRestoresAndTheMenuFromTheTrayReadsRe
     menu().close();
 }
 
+TEST_F(WindowStates, TheRestoreRequestOfASecondCopyLeavesTheTrayIconAsItIs)
+{
+    startProgram();
+    program->restore();
+    EXPECT_FALSE(program->trayIcon().isVisible()) << "no icon for a window never minimized";
+    minimizeOrRestore();
+    ASSERT_EQ(controller().showState(), ShowState::InTray);
+    store().setFlag(Setting::Tray, false);
+    program->restore();
+    EXPECT_EQ(controller().showState(), ShowState::Shown);
+    EXPECT_TRUE(desktop.taskbarEntryShown);
+    EXPECT_TRUE(program->trayIcon().isVisible());
+}
+
 TEST_F(WindowStates, TheMenusNinePicturesAreDrawnAndDistinct)
 {
     startProgram();
