@@ -38,6 +38,11 @@ WindowController::WindowController(face::CalcWindow& window, platform::Platform&
     m_window.installEventFilter(this);
 }
 
+WindowController::~WindowController()
+{
+    stopNumLockWatch();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Size
 

@@ -37,6 +37,8 @@ class WindowController : public QObject
     Q_OBJECT
 public:
     WindowController(face::CalcWindow& window, platform::Platform& platform, QObject* parent = nullptr);
+    // The platform outlives the controller: its NumLock watch is stopped here.
+    ~WindowController() override;
 
     // --- Size
     // The checked size 1..4, 0 while none is.
