@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A private X session for the window tests: Xvfb and the openbox window manager, each waited
-# for until ready and each stopped by its own PID (in reverse order) whenever this script ends.
+# A private X session for the window tests: Xvfb, the openbox window manager, the trayer panel
+# (a tray host for the tray icon) and the xcompmgr compositor (so that opacity really blends), each
+# waited for until ready and each stopped by its own PID (in reverse order) whenever this script
+# ends.
 #
 #   scripts/x-session.sh run -- COMMAND...   start the session, run COMMAND in it, stop it
 #
@@ -41,7 +43,7 @@ wait_for() { # wait_for SECONDS COMMAND...
     done
 }
 
-for tool in Xvfb openbox xdpyinfo xprop; do
+for tool in Xvfb openbox trayer xcompmgr xdpyinfo xprop xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it); the window tests cannot run"
 done
 
@@ -60,6 +62,22 @@ openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 pids+=($!)
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     { cat "$workdir/openbox.log" >&2; fail "the openbox window manager did not start"; }
+
+# The tray host: ready once its panel window exists (it takes the tray selection before that).
+trayer --edge top --align right --widthtype request --height 32 --SetDockType true --SetPartialStrut true \
+    --transparent false >"$workdir/trayer.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c 'xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"' ||
+    { cat "$workdir/trayer.log" >&2; fail "the trayer tray host did not start"; }
+
+# The compositor: ready once its selection window exists.
+xcompmgr >"$workdir/xcompmgr.log" 2>&1 &
+pids+=($!)
+wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"xcompmgr\": ()"' ||
+    { cat "$workdir/xcompmgr.log" >&2; fail "the xcompmgr compositor did not start"; }
+# The work area follows the panel's strut once the window manager has read it.
+wait_for 10 sh -c 'xprop -root _NET_WORKAREA | grep -q "= 0, 32,"' ||
+    fail "the work area does not leave out the tray panel: $(xprop -root _NET_WORKAREA)"
 
 mkdir -m 0700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"

@@ -7,7 +7,8 @@ namespace calc {
 
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
     : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
-      m_controller(m_window), m_settings(programDir, m_calculator, m_window, m_controller, messages),
+      m_controller(m_window, platform),
+      m_settings(programDir, m_calculator, m_window, m_controller, messages, platform),
       m_about(QString::fromStdString(HelpFiles::helpFolder(programDir).string())),
       m_helpFiles(programDir, platform, messages),
       m_router(m_calculator, m_settings.store(), m_controller, m_window.logPanel()->model(),
@@ -47,10 +48,14 @@ void CalcProgram::connectInputToRouter()
     connect(&m_window, &CalcWindow::closeRequested, r, [r] { r->execute(Command::Exit); });
     connect(&m_window, &CalcWindow::menuRequested, &m_menu, [this](const QPoint& at) { m_menu.popup(at); });
     connect(&m_menu, &PopupMenu::commandTriggered, r, &CommandRouter::execute);
+    connect(&m_tray, &TrayIcon::restoreRequested, r, &CommandRouter::restoreFromTray);
+    connect(&m_tray, &TrayIcon::menuRequested, &m_menu, [this](const QPoint& at) { m_menu.popup(at); });
     connect(r, &CommandRouter::exitRequested, this, &CalcProgram::exitRequested);
     connect(&m_keyboard, &input::KeyboardHook::commandRequested, r, &CommandRouter::execute);
     connect(&m_controller, &WindowController::applicationActivated, &m_keyboard,
             &input::KeyboardHook::applicationActivated);
+    connect(&m_keyboard, &input::KeyboardHook::numLockUsedAsKey, &m_controller,
+            &WindowController::noteNumLockUsedAsKey);
     m_keyboard.setOtherWindows(&m_otherWindows);
     m_keyboard.install();
     connect(&m_about, &AboutBox::linkPressed, &m_helpFiles, &HelpFiles::openLink);
@@ -62,6 +67,7 @@ void CalcProgram::connectControllerToMenuAndStore()
     connect(&m_controller, &WindowController::sizeChosen, this, [&store](int size) { store.recordChosenSize(size); });
     connect(&m_controller, &WindowController::checkedSizeChanged, &m_menu, &PopupMenu::showCheckedSize);
     connect(&m_controller, &WindowController::stayOnTopChanged, &m_menu, &PopupMenu::showStayOnTop);
+    connect(&m_controller, &WindowController::trayIconVisibilityChanged, &m_tray, &TrayIcon::setVisible);
     connect(&m_controller, &WindowController::showStateChanged, &m_menu,
             [this] { m_menu.showMinimizeCaption(m_controller.minimizeCaption()); });
     connect(&m_controller, &WindowController::laidOut, this, [this] {

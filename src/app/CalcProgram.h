@@ -7,6 +7,7 @@
 #include "app/SettingsBinder.h"
 #include "face/CalcWindow.h"
 #include "input/KeyboardHook.h"
+#include "shell/TrayIcon.h"
 #include "shell/WindowController.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/HelpWindow.h"
@@ -38,6 +39,7 @@ public:
     face::CalcWindow& window() { return m_window; }
     WindowController& windowController() { return m_controller; }
     PopupMenu& menu() { return m_menu; }
+    TrayIcon& trayIcon() { return m_tray; }
     SettingsStore& store() { return m_settings.store(); }
     CommandRouter& router() { return m_router; }
     input::KeyboardHook& keyboard() { return m_keyboard; }
@@ -67,6 +69,7 @@ private:
     face::CalcWindow m_window;
     WindowController m_controller;
     PopupMenu m_menu;
+    TrayIcon m_tray;
     SettingsBinder m_settings;
     // Made hidden at the start and kept for the run.
     AboutBox m_about;

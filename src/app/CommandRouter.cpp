@@ -103,8 +103,10 @@ void CommandRouter::execute(Command command)
         m_help.about.showModal();
         break;
     case Command::MinimizeRestore:
+        m_window.minimizeOrRestore();
+        break;
     case Command::Settings:
-        // Minimizing and the settings window are not built yet: these menu items do nothing so far.
+        // The settings window is not built yet: this menu item does nothing so far.
         break;
     }
 }
@@ -126,6 +128,11 @@ void CommandRouter::pressFButton()
 {
     if (m_calculator.engineSettings().showBtnF && !m_calculator.state().errorFlag)
         m_calculator.toggleFMode();
+}
+
+void CommandRouter::restoreFromTray()
+{
+    m_window.restore();
 }
 
 void CommandRouter::pressAngleSwitch()

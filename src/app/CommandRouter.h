@@ -42,6 +42,8 @@ public:
     void releaseFace(Qt::MouseButton button);
     void pressFButton();
     void pressAngleSwitch();
+    // A left click on the tray icon.
+    void restoreFromTray();
 
 signals:
     void exitRequested();

@@ -3,6 +3,7 @@
 #include "app/Calculator.h"
 #include "app/MessageBoxes.h"
 #include "face/CalcWindow.h"
+#include "platform/Platform.h"
 #include "shell/WindowController.h"
 
 namespace calc {
@@ -31,8 +32,8 @@ face::FaceSettings faceSettingsFrom(const SettingsStore& store)
 }
 
 SettingsBinder::SettingsBinder(std::filesystem::path programDir, Calculator& calculator, face::CalcWindow& window,
-                               WindowController& controller, MessageBoxes& messages)
-    : m_calculator(calculator), m_window(window), m_controller(controller), m_messages(messages),
+                               WindowController& controller, MessageBoxes& messages, platform::Platform& platform)
+    : m_calculator(calculator), m_window(window), m_controller(controller), m_messages(messages), m_platform(platform),
       m_store(*this, std::move(programDir))
 {}
 
@@ -42,6 +43,9 @@ void SettingsBinder::applyAll()
     m_calculator.setEngineSettings(s.engine);
     m_window.applySettings(s);
     m_controller.setPointerOptions(s.showKeybMouse, s.noAlphaMouse);
+    m_controller.setTrayOption(m_store.flag(Setting::Tray));
+    m_controller.setMagnet(m_store.flag(Setting::Magnet));
+    m_controller.setMinimizeAfterStart(m_store.flag(Setting::Min1));
 }
 
 void SettingsBinder::settingChanged(Setting id)
@@ -55,6 +59,16 @@ void SettingsBinder::settingChanged(Setting id)
     case Setting::ShowKeybMouse:
         // The face's form follows these: the face is laid out again.
         m_controller.relayout();
+        break;
+    case Setting::Alpha:
+    case Setting::AlphaValue:
+    case Setting::NoAlphaMouse:
+        m_controller.setTranslucency(m_store.flag(Setting::Alpha), m_store.integer(Setting::AlphaValue));
+        break;
+    case Setting::NumLock:
+        // Switched on, the store has pressed NumLock and started the watch; off, it stops.
+        if (!m_store.flag(Setting::NumLock))
+            m_controller.stopNumLockWatch();
         break;
     default:
         break;
@@ -124,6 +138,21 @@ bool SettingsBinder::radians() const
 void SettingsBinder::setRadians(bool radians)
 {
     m_calculator.setRadians(radians);
+}
+
+bool SettingsBinder::numLockOn() const
+{
+    return m_platform.numLockOn();
+}
+
+void SettingsBinder::pressNumLock()
+{
+    m_platform.pressNumLock();
+}
+
+void SettingsBinder::startNumLockWatch()
+{
+    m_controller.startNumLockWatch();
 }
 
 void SettingsBinder::showMessage(const std::string& text)

@@ -14,6 +14,10 @@ namespace face {
 class CalcWindow;
 }
 
+namespace platform {
+class Platform;
+}
+
 // The options the face and the engine read, as the settings store holds them now.
 face::FaceSettings faceSettingsFrom(const SettingsStore& store);
 
@@ -24,7 +28,7 @@ class SettingsBinder : public SettingsHost
 {
 public:
     SettingsBinder(std::filesystem::path programDir, Calculator& calculator, face::CalcWindow& window,
-                   WindowController& controller, MessageBoxes& messages);
+                   WindowController& controller, MessageBoxes& messages, platform::Platform& platform);
 
     SettingsStore& store() { return m_store; }
     const SettingsStore& store() const { return m_store; }
@@ -46,11 +50,10 @@ public:
     bool radians() const override;
     void setRadians(bool radians) override;
 
-    // The NumLock activation and the key sound come with their own parts of the program: until
-    // then NumLock reads off and nothing is pressed, watched or opened.
-    bool numLockOn() const override { return false; }
-    void pressNumLock() override {}
-    void startNumLockWatch() override {}
+    bool numLockOn() const override;
+    void pressNumLock() override;
+    void startNumLockWatch() override;
+    // The key sound comes with its own part of the program: until then nothing is opened.
     void openKeySound(const std::filesystem::path&) override {}
 
     void showMessage(const std::string& text) override;
@@ -61,6 +64,7 @@ private:
     face::CalcWindow& m_window;
     WindowController& m_controller;
     MessageBoxes& m_messages;
+    platform::Platform& m_platform;
     SettingsStore m_store;
 };
 

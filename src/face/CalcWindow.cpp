@@ -151,8 +151,20 @@ void CalcWindow::layOut(int size, const QRect& screen, bool hoverFullFace)
     update();
 }
 
+void CalcWindow::setShapeMaskEnabled(bool enabled)
+{
+    if (enabled == m_shapeMaskEnabled)
+        return;
+    m_shapeMaskEnabled = enabled;
+    updateMask();
+}
+
 void CalcWindow::updateMask()
 {
+    if (!m_shapeMaskEnabled) {
+        clearMask();
+        return;
+    }
     // White is see-through: only the calculator's body (and the window buttons over it) is shown.
     const QImage visible = m_art.up(faceSize()).copy(0, -m_faceTop, m_layout.width, height());
     const QBitmap shape = QPixmap::fromImage(visible).createMaskFromColor(Qt::white, Qt::MaskInColor);

@@ -42,6 +42,10 @@ public:
     void showActive(bool active);
     // The options of the face; the controls they concern are shown again.
     void applySettings(const FaceSettings& settings);
+    // With the shape on (the default) the face's white margin is see-through; off, the whole
+    // rectangle is shown (a translucent window shows its margin translucent with the rest).
+    void setShapeMaskEnabled(bool enabled);
+    bool shapeMaskEnabled() const { return m_shapeMaskEnabled; }
 
     // --- Layout
     // Lays the face out at a size (1..4) for a screen, in the form the options and the pointer
@@ -100,6 +104,7 @@ private:
     IndicatorValue m_indicatorValue;
     bool m_stayOnTop = false;
     bool m_active = true;
+    bool m_shapeMaskEnabled = true;
 
     FaceArt m_art;
     IndicatorRenderer m_indicatorRenderer;

@@ -87,7 +87,10 @@ void KeyboardHook::handleKey(QObject* watched, QKeyEvent* event)
     if (!key)
         return;
     const WindowContext windows = windowContext(watched, event);
+    const bool numLockWasKey = m_map.numLockAsKey();
     perform(event->type() == QEvent::KeyPress ? m_map.keyDown(*key, windows) : m_map.keyUp(*key, windows));
+    if (!numLockWasKey && m_map.numLockAsKey())
+        emit numLockUsedAsKey();
 }
 
 void KeyboardHook::handleWheel(QWheelEvent* event)

@@ -47,6 +47,8 @@ public:
 
 signals:
     void commandRequested(calc::Command command);
+    // NumLock went down as a calculator key: the change of its light that follows is no request.
+    void numLockUsedAsKey();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,25 +2,45 @@
 
 #include "face/CalcWindow.h"
 #include "face/geometry/FaceGeometry.h"
+#include "platform/Platform.h"
+#include "shell/EdgeSnap.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
 namespace calc {
 
-WindowController::WindowController(face::CalcWindow& window, QObject* parent) : QObject(parent), m_window(window)
+WindowController::WindowController(face::CalcWindow& window, platform::Platform& platform, QObject* parent)
+    : QObject(parent), m_window(window), m_platform(platform)
 {
     m_pointerTimer.setInterval(kPointerPollMs);
     connect(&m_pointerTimer, &QTimer::timeout, this, &WindowController::pollPointer);
 
+    m_minimizeAfterStartTimer.setSingleShot(true);
+    m_minimizeAfterStartTimer.setInterval(kMinimizeAfterStartMs);
+    connect(&m_minimizeAfterStartTimer, &QTimer::timeout, this, [this] {
+        if (m_minimizeAfterStart)
+            minimizeOrRestore();
+    });
+
+    m_numLockWatchDelay.setSingleShot(true);
+    m_numLockWatchDelay.setInterval(kNumLockWatchDelayMs);
+    connect(&m_numLockWatchDelay, &QTimer::timeout, this, [this] {
+        m_numLockWasOn = m_platform.numLockOn();
+        m_numLockListening = true;
+    });
+
     connect(&m_window, &face::CalcWindow::dragStarted, this, [this] { m_dragOrigin = m_window.pos(); });
-    connect(&m_window, &face::CalcWindow::draggedBy, this,
-            [this](const QPoint& offset) { m_window.move(m_dragOrigin + offset); });
+    connect(&m_window, &face::CalcWindow::draggedBy, this, &WindowController::moveDragged);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &WindowController::applicationStateChanged);
     m_window.installEventFilter(this);
+}
+
+WindowController::~WindowController()
+{
+    stopNumLockWatch();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -64,31 +84,6 @@ void WindowController::stepSize(int direction)
 // ---------------------------------------------------------------------------------------------
 // Docking
 
-namespace {
-
-int primaryScreenWidth(const std::optional<QRect>& pinned)
-{
-    if (pinned)
-        return pinned->width();
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        return s->geometry().width();
-    return 1280;
-}
-
-} // namespace
-
-void WindowController::dockRight()
-{
-    const int rightEdge = primaryScreenWidth(m_screenOverride) - m_window.width();
-    m_window.move(m_window.x() == rightEdge ? 0 : rightEdge, m_window.y());
-}
-
-void WindowController::dockLeft()
-{
-    const int rightEdge = primaryScreenWidth(m_screenOverride) - m_window.width();
-    m_window.move(m_window.x() != 0 ? 0 : rightEdge, m_window.y());
-}
-
 void WindowController::relayout()
 {
     if (m_size != 0)
@@ -115,15 +110,15 @@ void WindowController::layOutAt(int size)
 void WindowController::applyStayOnTop(bool on)
 {
     if (m_showState != ShowState::Shown)
-        restore();
+        minimizeOrRestore();
 
-    // Switched on the native window in place: QWidget::setWindowFlag would destroy it and
-    // create a new, hidden one. The widget's own record follows, for a window not created yet.
+    // The widget's own record follows, for a window not created yet; a created one is switched
+    // in place.
     Qt::WindowFlags flags = m_window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, on);
     m_window.overrideWindowFlags(flags);
-    if (QWindow* native = m_window.windowHandle())
-        native->setFlag(Qt::WindowStaysOnTopHint, on);
+    if (m_window.windowHandle())
+        m_platform.setStayOnTop(windowId(), on);
 
     m_stayOnTop = on;
     m_window.showStayOnTop(on);
@@ -135,14 +130,58 @@ QString WindowController::minimizeCaption() const
     return m_showState == ShowState::Shown ? QStringLiteral("Свернуть") : QStringLiteral("Развернуть");
 }
 
+quintptr WindowController::windowId() const
+{
+    return m_window.winId();
+}
+
+void WindowController::minimizeOrRestore()
+{
+    if (m_showState == ShowState::Shown && !(m_window.windowState() & Qt::WindowMinimized)) {
+        minimizeWindow();
+    } else {
+        setTrayIconVisible(m_trayOption);
+        restore();
+    }
+}
+
+void WindowController::minimizeWindow()
+{
+    setTrayIconVisible(m_trayOption);
+    // Into the tray the window leaves the taskbar: the icon is its one way back.
+    if (m_trayOption)
+        setTaskbarEntryShown(false);
+    m_platform.minimize(windowId());
+    setShowState(m_trayOption ? ShowState::InTray : ShowState::Minimized);
+}
+
 void WindowController::restore()
 {
-    // A window manager refuses raise() from an application that is not active; activateWindow()
-    // is what brings the window forward there.
-    m_window.showNormal();
-    m_window.raise();
-    m_window.activateWindow();
+    setTaskbarEntryShown(true);
+    bringToFront();
     setShowState(ShowState::Shown);
+}
+
+void WindowController::bringToFront()
+{
+    m_window.showNormal();
+    m_platform.bringToFront(windowId());
+}
+
+void WindowController::setTrayIconVisible(bool visible)
+{
+    if (m_trayIconVisible == visible)
+        return;
+    m_trayIconVisible = visible;
+    emit trayIconVisibilityChanged(visible);
+}
+
+void WindowController::setTaskbarEntryShown(bool shown)
+{
+    if (m_taskbarEntryHidden == !shown)
+        return;
+    m_taskbarEntryHidden = !shown;
+    m_platform.setTaskbarEntryShown(windowId(), shown);
 }
 
 void WindowController::setShowState(ShowState state)
@@ -155,6 +194,32 @@ void WindowController::setShowState(ShowState state)
 
 // ---------------------------------------------------------------------------------------------
 // Place and pointer
+
+void WindowController::dockRight()
+{
+    const int rightmost = m_platform.primaryScreen().width - m_window.width();
+    m_window.move(m_window.x() == rightmost ? 0 : rightmost, m_window.y());
+}
+
+void WindowController::dockLeft()
+{
+    const int rightmost = m_platform.primaryScreen().width - m_window.width();
+    m_window.move(m_window.x() != 0 ? 0 : rightmost, m_window.y());
+}
+
+void WindowController::moveDragged(const QPoint& offset)
+{
+    QPoint target = m_dragOrigin + offset;
+    if (m_magnet) {
+        // The work area of the monitor the window's centre is on.
+        const QPoint centre = target + QPoint(m_window.width() / 2, m_window.height() / 2);
+        const platform::ScreenRect area = m_platform.workArea({centre.x(), centre.y()});
+        const platform::ScreenPoint snapped =
+            snapToEdges({target.x(), target.y()}, m_window.width(), m_window.height(), area);
+        target = QPoint(snapped.x, snapped.y);
+    }
+    m_window.move(target);
+}
 
 void WindowController::centreBeforeFirstShow()
 {
@@ -169,16 +234,24 @@ void WindowController::centreBeforeFirstShow()
 void WindowController::showFirstTime()
 {
     centreBeforeFirstShow();
+    const bool first = !m_shownOnce;
     m_shownOnce = true;
     m_window.show();
+    if (first && m_minimizeAfterStart)
+        m_minimizeAfterStartTimer.start();
 }
 
 void WindowController::setPointerOptions(bool fullFaceOnHover, bool opaqueOnHover)
 {
     m_fullFaceOnHover = fullFaceOnHover;
+    const bool opaqueDropped = m_opaqueOnHover && !opaqueOnHover;
     m_opaqueOnHover = opaqueOnHover;
     if (!fullFaceOnHover)
         m_hoverFullFace = false;
+    if (opaqueDropped) {
+        m_hoverOpaque = false;
+        applyLook(m_translucent);
+    }
 
     const bool wanted = fullFaceOnHover || opaqueOnHover;
     if (wanted && !m_pointerTimer.isActive())
@@ -193,15 +266,100 @@ void WindowController::pollPointer()
         return;
     if (m_showState != ShowState::Shown)
         return;
-    const QPoint c = QCursor::pos();
+    const platform::ScreenPoint c = m_platform.pointerPosition();
     const QRect g = m_window.frameGeometry();
-    // The right and bottom edges count as inside.
-    const bool inside = c.x() >= g.x() && c.x() <= g.x() + g.width() && c.y() >= g.y() && c.y() <= g.y() + g.height();
+    // The right and bottom edges count as inside, and so does the pixel beyond each.
+    const bool inside = c.x >= g.x() && c.x <= g.x() + g.width() && c.y >= g.y() && c.y <= g.y() + g.height();
     if (m_fullFaceOnHover && inside != m_hoverFullFace) {
         m_hoverFullFace = inside;
         layOutAt(m_size != 0 ? m_size : m_window.currentSize());
     }
+    if (m_opaqueOnHover && m_translucent && inside != m_hoverOpaque) {
+        m_hoverOpaque = inside;
+        applyLook(!inside);
+    }
     emit pointerPolled(inside);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Translucency
+
+void WindowController::setTranslucency(bool on, int level)
+{
+    m_translucent = on;
+    m_translucencyLevel = level;
+    applyLook(on && !m_hoverOpaque);
+}
+
+// Translucent, the shape is off: the face's white margin shows translucent with the rest.
+void WindowController::applyLook(bool translucent)
+{
+    const int opacity = translucent ? opacityOf(m_translucencyLevel) : 255;
+    if (translucent == m_lookTranslucent && opacity == m_lookOpacity)
+        return;
+    m_lookTranslucent = translucent;
+    m_lookOpacity = opacity;
+    m_window.setShapeMaskEnabled(!translucent);
+    m_platform.setOpacity(windowId(), opacity);
+    m_window.update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// NumLock activation
+
+void WindowController::startNumLockWatch()
+{
+    if (m_numLockWatch)
+        return;
+    m_numLockWatch = true;
+    m_numLockListening = false;
+    m_numLockWasOn = false;
+    if (!m_platform.startNumLockWatch([this](bool on) { numLockChanged(on); })) {
+        m_numLockWatch = false;
+        return;
+    }
+    m_numLockWatchDelay.start();
+}
+
+void WindowController::stopNumLockWatch()
+{
+    if (!m_numLockWatch)
+        return;
+    m_numLockWatch = false;
+    m_numLockListening = false;
+    m_numLockWatchDelay.stop();
+    m_platform.stopNumLockWatch();
+}
+
+void WindowController::numLockChanged(bool on)
+{
+    if (!m_numLockListening)
+        return;
+    QTimer::singleShot(kNumLockSettleMs, this, [this, on] { judgeNumLockChange(on); });
+}
+
+void WindowController::judgeNumLockChange(bool on)
+{
+    if (!m_numLockListening)
+        return;
+    // Recorded first: the press that switches NumLock on again may be reported at once.
+    const bool switchedOffByUser = !on && m_numLockWasOn && !m_numLockAsKey;
+    m_numLockWasOn = on;
+    if (on)
+        m_numLockAsKey = false;
+    if (switchedOffByUser)
+        numLockSwitchedOffByUser();
+}
+
+void WindowController::numLockSwitchedOffByUser()
+{
+    if (m_window.isActiveWindow())
+        minimizeOrRestore();
+    else if (m_showState == ShowState::Shown)
+        bringToFront();
+    else
+        minimizeOrRestore();
+    m_platform.pressNumLock();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,15 +386,18 @@ void WindowController::windowActivated()
 }
 
 // Whoever minimized or restored the window (the window manager, the taskbar), the show state
-// follows; while the tray icon is shown the state is the tray's business.
+// follows; while the tray icon is shown, such a minimize goes into the tray.
 void WindowController::windowStateChanged()
 {
-    if (m_trayIconVisible)
-        return;
-    if (m_window.windowState() & Qt::WindowMinimized)
-        setShowState(ShowState::Minimized);
-    else
+    const bool minimized = m_window.windowState() & Qt::WindowMinimized;
+    if (minimized && m_showState == ShowState::Shown) {
+        if (m_trayIconVisible)
+            setTaskbarEntryShown(false);
+        setShowState(m_trayIconVisible ? ShowState::InTray : ShowState::Minimized);
+    } else if (!minimized && m_showState != ShowState::Shown && m_window.isVisible()) {
+        setTaskbarEntryShown(true);
         setShowState(ShowState::Shown);
+    }
 }
 
 void WindowController::applicationStateChanged(Qt::ApplicationState state)

@@ -58,7 +58,9 @@ protected:
     void makeProgram()
     {
         program = std::make_unique<CalcProgram>(m_dir.dir, messages, desktop);
-        // What the program asked of the desktop while it was built is not what a test checks.
+        // What the program asked of the desktop while it was built is kept apart from what the
+        // test's own actions ask.
+        callsWhileBuilt = desktop.calls;
         desktop.calls.clear();
         window = &program->window();
         controller().setScreenGeometryOverride(QRect(0, 0, 1920, 1080));
@@ -203,6 +205,7 @@ protected:
     calc::test::TempProgramDir m_dir;
     RecordedMessages messages;
     platform::FakePlatform desktop;
+    std::vector<std::string> callsWhileBuilt;
     std::unique_ptr<CalcProgram> program;
     CalcWindow* window = nullptr;
 };

@@ -21,7 +21,68 @@ public:
     void pressNumLock() override
     {
         calls.emplace_back("pressNumLock");
-        numLock = !numLock;
+        setNumLock(!numLock);
+    }
+
+    // --- Window
+    ScreenRect primary{0, 0, 1920, 1080};
+    ScreenRect area{0, 0, 1920, 1050};
+    ScreenPoint pointer{-100, -100};
+    bool taskbarEntryShown = true;
+    int opacity = 255;
+    bool onTop = false;
+
+    void setStayOnTop(WindowId, bool on) override
+    {
+        calls.emplace_back(on ? "setStayOnTop 1" : "setStayOnTop 0");
+        onTop = on;
+    }
+    void minimize(WindowId) override { calls.emplace_back("minimize"); }
+    void bringToFront(WindowId) override { calls.emplace_back("bringToFront"); }
+    void setTaskbarEntryShown(WindowId, bool shown) override
+    {
+        calls.emplace_back(shown ? "setTaskbarEntryShown 1" : "setTaskbarEntryShown 0");
+        taskbarEntryShown = shown;
+    }
+    void setOpacity(WindowId, int alpha) override
+    {
+        calls.push_back("setOpacity " + std::to_string(alpha));
+        opacity = alpha;
+    }
+    ScreenRect primaryScreen() const override { return primary; }
+    ScreenRect workArea(ScreenPoint) const override { return area; }
+    ScreenPoint pointerPosition() const override { return pointer; }
+
+    // --- NumLock watch
+    std::function<void(bool)> watcher;
+    bool startNumLockWatch(std::function<void(bool)> changed) override
+    {
+        calls.emplace_back("startNumLockWatch");
+        watcher = std::move(changed);
+        return true;
+    }
+    void stopNumLockWatch() override
+    {
+        calls.emplace_back("stopNumLockWatch");
+        watcher = nullptr;
+    }
+    // The NumLock light changes (a press by the user or a synthesized one): the watch hears it.
+    void setNumLock(bool on)
+    {
+        if (numLock == on)
+            return;
+        numLock = on;
+        if (watcher)
+            watcher(on);
+    }
+    // What the program did, forgotten.
+    void clearCalls() { calls.clear(); }
+    bool called(const std::string& call) const
+    {
+        for (const std::string& c : calls)
+            if (c == call)
+                return true;
+        return false;
     }
     // The tests choose the key codes their events carry (the X11 table, for instance).
     std::function<std::optional<VirtualKey>(std::uint32_t, std::uint32_t)> keyTable;

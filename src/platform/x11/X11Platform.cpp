@@ -2,14 +2,20 @@
 
 #include "platform/x11/X11KeyCodes.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QWindow>
 
 #include <chrono>
+#include <vector>
 
 #include <poll.h>
 
 // Xlib's macros (None, Bool, Status, ...) clash with Qt's names: X11 headers come last, here only.
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -24,14 +30,24 @@ Display* qtDisplay()
     return x11 ? x11->display() : nullptr;
 }
 
-} // namespace
-
-bool X11Platform::numLockOn() const
+QWindow* qtWindow(WindowId id)
 {
-    Display* display = qtDisplay();
-    if (!display)
-        return true;
-    // Looked up by the indicator's name: its index differs between keyboard models.
+    if (!qGuiApp)
+        return nullptr;
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && w->winId() == id)
+            return w;
+    return nullptr;
+}
+
+ScreenRect toRect(const QRect& r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// Looked up by the indicator's name: its index differs between keyboard models.
+bool readNumLock(Display* display)
+{
     Atom name = XInternAtom(display, "Num Lock", False);
     int lit = 0;
     if (XkbGetNamedIndicator(display, name, nullptr, &lit, nullptr, nullptr))
@@ -39,6 +55,75 @@ bool X11Platform::numLockOn() const
     unsigned int state = 0;
     XkbGetIndicatorState(display, XkbUseCoreKbd, &state);
     return (state & 2u) != 0;
+}
+
+// Whether the window manager manages the window now (it then takes state changes only as
+// requests sent to the root window).
+bool managed(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const bool found = XGetWindowProperty(display, window, wmState, 0, 2, False, AnyPropertyType, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       type != 0 && count > 0;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+} // namespace
+
+// The NumLock watch: a connection of its own that asks the keyboard extension for indicator
+// changes only, so that the event loop sleeps until the light really changes.
+struct X11Platform::Watch
+{
+    Display* display = nullptr;
+    int xkbEventBase = 0;
+    bool lastOn = false;
+    std::function<void(bool)> changed;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    ~Watch()
+    {
+        notifier.reset();
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    void drain()
+    {
+        bool indicatorEvent = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == xkbEventBase)
+                indicatorEvent = true;
+        }
+        if (!indicatorEvent)
+            return;
+        const bool on = readNumLock(display);
+        if (on == lastOn)
+            return;
+        lastOn = on;
+        if (changed)
+            changed(on);
+    }
+};
+
+X11Platform::X11Platform() = default;
+X11Platform::~X11Platform() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard
+
+bool X11Platform::numLockOn() const
+{
+    Display* display = qtDisplay();
+    return display ? readNumLock(display) : true;
 }
 
 void X11Platform::pressNumLock()
@@ -53,6 +138,9 @@ void X11Platform::pressNumLock()
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and clipboard
 
 std::optional<VirtualKey> X11Platform::virtualKey(std::uint32_t nativeScanCode, std::uint32_t nativeVirtualKey) const
 {
@@ -164,6 +252,151 @@ std::optional<ForeignClipboard> X11Platform::readForeignClipboard(std::size_t ma
     if (data)
         XFree(data);
     return read;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+void X11Platform::setStayOnTop(WindowId window, bool on)
+{
+    // On the native window in place: QWidget::setWindowFlag would destroy it and create a new,
+    // hidden one.
+    if (QWindow* w = qtWindow(window))
+        w->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void X11Platform::minimize(WindowId window)
+{
+    if (QWindow* w = qtWindow(window))
+        w->showMinimized();
+}
+
+void X11Platform::bringToFront(WindowId window)
+{
+    // A window manager refuses raise() from an application that is not active; the activation
+    // request is what brings the window forward there.
+    if (QWindow* w = qtWindow(window)) {
+        if (w->windowStates() & Qt::WindowMinimized)
+            w->showNormal();
+        w->raise();
+        w->requestActivate();
+    }
+}
+
+void X11Platform::setTaskbarEntryShown(WindowId window, bool shown)
+{
+    Display* display = qtDisplay();
+    if (!display || window == 0)
+        return;
+    const auto xWindow = static_cast<Window>(window);
+    const Atom netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom skipTaskbar = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+    if (managed(display, xWindow)) {
+        XEvent request = {};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = xWindow;
+        request.xclient.message_type = netWmState;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = shown ? 0 : 1; // remove : add
+        request.xclient.data.l[1] = static_cast<long>(skipTaskbar);
+        request.xclient.data.l[3] = 1; // from an application
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+    } else {
+        // Not mapped yet: the window manager reads the property when it maps the window (Qt keeps
+        // the states it finds there).
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::vector<Atom> states;
+        if (XGetWindowProperty(display, xWindow, netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                if (atoms[i] != skipTaskbar)
+                    states.push_back(atoms[i]);
+        }
+        if (data)
+            XFree(data);
+        if (!shown)
+            states.push_back(skipTaskbar);
+        XChangeProperty(display, xWindow, netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+    }
+    XFlush(display);
+}
+
+void X11Platform::setOpacity(WindowId window, int alpha)
+{
+    if (QWindow* w = qtWindow(window)) {
+        w->setOpacity(alpha / 255.0);
+        // Qt leaves the property change in its output buffer while the application is idle.
+        if (Display* display = qtDisplay())
+            XFlush(display);
+    }
+}
+
+ScreenRect X11Platform::primaryScreen() const
+{
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return toRect(s->geometry());
+    return {0, 0, 1280, 1024};
+}
+
+ScreenRect X11Platform::workArea(ScreenPoint at) const
+{
+    QScreen* s = QGuiApplication::screenAt(QPoint(at.x, at.y));
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    return s ? toRect(s->availableGeometry()) : ScreenRect{0, 0, 1280, 1024};
+}
+
+ScreenPoint X11Platform::pointerPosition() const
+{
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// NumLock watch
+
+bool X11Platform::startNumLockWatch(std::function<void(bool on)> changed)
+{
+    if (m_watch) {
+        m_watch->changed = std::move(changed);
+        return true;
+    }
+    Display* main = qtDisplay();
+    if (!main)
+        return false;
+    auto watch = std::make_unique<Watch>();
+    watch->display = XOpenDisplay(DisplayString(main));
+    if (!watch->display)
+        return false;
+    int opcode = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(watch->display, &opcode, &watch->xkbEventBase, &error, &major, &minor))
+        return false;
+    XkbSelectEvents(watch->display, XkbUseCoreKbd, XkbIndicatorStateNotifyMask, XkbIndicatorStateNotifyMask);
+    watch->lastOn = readNumLock(watch->display);
+    watch->changed = std::move(changed);
+    XFlush(watch->display);
+    Watch* raw = watch.get();
+    watch->notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(watch->display), QSocketNotifier::Read);
+    QObject::connect(watch->notifier.get(), &QSocketNotifier::activated, watch->notifier.get(),
+                     [raw] { raw->drain(); });
+    m_watch = std::move(watch);
+    return true;
+}
+
+void X11Platform::stopNumLockWatch()
+{
+    m_watch.reset();
 }
 
 std::unique_ptr<Platform> createPlatform()

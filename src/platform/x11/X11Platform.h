@@ -3,14 +3,23 @@
 #include "platform/Platform.h"
 #include "platform/x11/XdgOpen.h"
 
+#include <memory>
+
+class QSocketNotifier;
+
 namespace calc::platform {
 
-// The X11 back end: the keyboard extension (XKB) for the NumLock indicator, XTest for synthesized
-// keys, on Qt's own connection to the X server (without one, offscreen, the keyboard calls do nothing
-// and NumLock reads as on); the freedesktop opener for files and links.
+// The X11 back end: the keyboard extension (XKB) for the NumLock indicator and its change events,
+// XTest for synthesized keys, the window manager's hints (EWMH) for the taskbar entry, Qt's own
+// window calls where they suffice, and the freedesktop opener for files and links. Qt's own
+// connection to the X server is used; without one (offscreen) every call does nothing, NumLock
+// reads as on and nothing is watched.
 class X11Platform : public Platform
 {
 public:
+    X11Platform();
+    ~X11Platform() override;
+
     bool numLockOn() const override;
     void pressNumLock() override;
     std::optional<VirtualKey> virtualKey(std::uint32_t nativeScanCode, std::uint32_t nativeVirtualKey) const override;
@@ -24,8 +33,22 @@ public:
     }
     void openLink(const std::string& link) override { m_opener.openLink(link); }
 
+    void setStayOnTop(WindowId window, bool on) override;
+    void minimize(WindowId window) override;
+    void bringToFront(WindowId window) override;
+    void setTaskbarEntryShown(WindowId window, bool shown) override;
+    void setOpacity(WindowId window, int alpha) override;
+    ScreenRect primaryScreen() const override;
+    ScreenRect workArea(ScreenPoint at) const override;
+    ScreenPoint pointerPosition() const override;
+
+    bool startNumLockWatch(std::function<void(bool on)> changed) override;
+    void stopNumLockWatch() override;
+
 private:
     XdgOpen m_opener;
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
 };
 
 } // namespace calc::platform

@@ -1,6 +1,9 @@
 #include "shell/ui/PopupMenu.h"
 
+#include "shell/ui/MenuPictures.h"
+
 #include <QActionGroup>
+#include <QPixmap>
 
 namespace calc {
 
@@ -43,6 +46,27 @@ PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent)
     addSeparator();
 
     addItem(this, Command::Exit, QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    setPicture(Command::Exit, MenuPicture::Exit);
+    setPicture(Command::Settings, MenuPicture::Settings);
+    setPicture(Command::Copy, MenuPicture::Copy);
+    setPicture(Command::Paste, MenuPicture::Paste);
+    connect(this, &QMenu::aboutToShow, this, &PopupMenu::showStatePictures);
+}
+
+void PopupMenu::setPicture(Command command, MenuPicture picture)
+{
+    action(command)->setIcon(QIcon(QPixmap::fromImage(menuPicture(picture))));
+    action(command)->setProperty(kPictureProperty, static_cast<int>(picture));
+}
+
+// The two state items show their state each time the menu opens.
+void PopupMenu::showStatePictures()
+{
+    setPicture(Command::StayOnTop,
+               action(Command::StayOnTop)->isChecked() ? MenuPicture::StayOnTopOn : MenuPicture::StayOnTopOff);
+    const bool shown = action(Command::MinimizeRestore)->text() == QStringLiteral("Свернуть");
+    setPicture(Command::MinimizeRestore, shown ? MenuPicture::Minimize : MenuPicture::Restore);
 }
 
 QAction* PopupMenu::addItem(QMenu* menu, Command command, const QString& caption, const QKeySequence& shortcut)

@@ -242,9 +242,11 @@ TEST_F(Program, StayOnTopIsAppliedInPlaceAndWritten)
     EXPECT_TRUE(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(stayOnTopButton()->state(), 1);
     const WId native = window->winId();
+    desktop.clearCalls();
 
     action(Command::StayOnTop)->trigger(); // the menu item "Поверх всех окон"
-    EXPECT_FALSE(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"setStayOnTop 0"})) << "switched in place by the desktop";
     EXPECT_EQ(window->winId(), native) << "the native window is kept, not made anew";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(stayOnTopButton()->state(), 0);
@@ -252,6 +254,7 @@ TEST_F(Program, StayOnTopIsAppliedInPlaceAndWritten)
 
     action(Command::StayOnTop)->trigger();
     EXPECT_EQ(fileValue("AlwaysTop"), "1");
+    EXPECT_TRUE(desktop.onTop);
 }
 
 TEST_F(Program, AValueGivenToTheStoreReachesTheFaceOnce)

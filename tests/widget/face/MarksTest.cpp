@@ -4,7 +4,6 @@
 #include "log/ui/LogPanel.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QSignalSpy>
 
 namespace calc::face::testing {
@@ -221,7 +220,7 @@ TEST_F(Marks, TheFullFaceWhileThePointerIsOverTheWindow)
     EXPECT_EQ(window->size(), QSize(266, 39));
     QSignalSpy chosen(&controller(), &WindowController::laidOut);
 
-    QCursor::setPos(300 + 266, 200 + 39); // the right and bottom edges count as inside
+    desktop.pointer = {300 + 266, 200 + 39}; // the right and bottom edges count as inside
     controller().pollPointer();
     EXPECT_TRUE(controller().hoverFullFace());
     EXPECT_EQ(window->size(), QSize(266, 479));
@@ -231,14 +230,14 @@ TEST_F(Marks, TheFullFaceWhileThePointerIsOverTheWindow)
     controller().pollPointer(); // still inside: nothing more
     EXPECT_EQ(chosen.count(), 1);
 
-    QCursor::setPos(10, 10);
+    desktop.pointer = {10, 10};
     controller().pollPointer();
     EXPECT_FALSE(controller().hoverFullFace());
     EXPECT_EQ(window->size(), QSize(266, 39));
     EXPECT_FALSE(fButton(false)->isVisible());
 
     // Minimized (the menu item reads "Развернуть") the poll does nothing.
-    QCursor::setPos(320, 210);
+    desktop.pointer = {320, 210};
     window->showMinimized();
     controller().pollPointer();
     EXPECT_FALSE(controller().hoverFullFace());

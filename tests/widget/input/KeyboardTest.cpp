@@ -242,7 +242,8 @@ TEST_F(Keyboard, AHeldKeyIsPressedOnceAndDrawnDownUntilItsKeyUp)
         up("5");
         EXPECT_EQ(pressedName(), "");
     }
-    EXPECT_EQ(desktop.calls.front(), "useDetectableAutoRepeat");
+    ASSERT_FALSE(callsWhileBuilt.empty());
+    EXPECT_EQ(callsWhileBuilt.front(), "useDetectableAutoRepeat");
 }
 
 TEST_F(Keyboard, ShiftFivePressesPercentAndTheFivesKeyUpReleasesIt)

@@ -3,6 +3,7 @@
 // only inside scripts/x-session.sh.
 #include "shell/IniFile.h"
 #include "shell/Settings.h"
+#include "support/ProgramCopy.h"
 #include "support/ProgramFolderCopy.h"
 #include "support/XTools.h"
 
@@ -32,98 +33,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+using test::Copy;
+using test::geometryOf;
+using test::mapState;
 using test::runTool;
+using test::waitUntil;
 using test::xdotool;
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-// "IsViewable", "IsUnMapped" or "IsUnviewable".
-QString mapState(const QString& window)
-{
-    const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    return info.section(QStringLiteral("Map State: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
-}
-
-std::map<QString, QString> geometryOf(const QString& window)
-{
-    std::map<QString, QString> g;
-    const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    for (const QString& line : out.split(QLatin1Char('\n')))
-        g[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
-    return g;
-}
-
-// One running copy of the program.
-class Copy
-{
-public:
-    Copy(const QString& exe, const QProcessEnvironment& env)
-    {
-        m_process.setProgram(exe);
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        // Kept: processId() is 0 again once the process ended, and a kill of 0 would signal the
-        // whole process group.
-        m_started = m_process.waitForStarted(5000) && m_process.processId() > 0;
-        m_pid = m_process.processId();
-    }
-    ~Copy()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool started() const { return m_started; }
-    QProcess& process() { return m_process; }
-    QString pid() const { return QString::number(m_pid); }
-
-    // The program's own visible window (Qt's hidden leader window has the same name).
-    QString visibleWindow()
-    {
-        if (!m_started)
-            return QString();
-        // --all: by default xdotool takes a window that meets any one of the conditions.
-        return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), pid(), QStringLiteral("--name"), QStringLiteral("^Calc_TR48$")})
-            .section(QLatin1Char('\n'), 0, 0);
-    }
-    QString waitForWindow()
-    {
-        QString window;
-        waitUntil([&] {
-            window = visibleWindow();
-            return !window.isEmpty();
-        });
-        return window;
-    }
-
-    // Ends the copy with a signal, as a logout or a kill does; true when it ended normally with 0.
-    bool end(int signal)
-    {
-        if (!m_started)
-            return false;
-        ::kill(static_cast<pid_t>(m_pid), signal);
-        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit &&
-               m_process.exitCode() == 0;
-    }
-
-private:
-    QProcess m_process;
-    bool m_started = false;
-    qint64 m_pid = 0;
-};
 
 class ProgramOnScreen : public ::testing::Test
 {

@@ -1,0 +1,39 @@
+#include "shell/TrayIcon.h"
+
+#include "shell/ui/MenuPictures.h"
+
+#include <QCursor>
+#include <QSystemTrayIcon>
+
+namespace calc {
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this))
+{
+    m_icon->setIcon(QIcon(QPixmap::fromImage(menuPicture(MenuPicture::Tray, 32))));
+    m_icon->setToolTip(QString::fromUtf8(kToolTip));
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            emit restoreRequested();
+        else if (reason == QSystemTrayIcon::Context)
+            emit menuRequested(QCursor::pos());
+    });
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setVisible(bool visible)
+{
+    m_icon->setVisible(visible);
+}
+
+bool TrayIcon::isVisible() const
+{
+    return m_icon->isVisible();
+}
+
+QString TrayIcon::toolTip() const
+{
+    return m_icon->toolTip();
+}
+
+} // namespace calc
