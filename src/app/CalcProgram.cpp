@@ -1,18 +1,27 @@
 #include "app/CalcProgram.h"
 
+#include "app/MessageBoxes.h"
 #include "log/ui/LogPanel.h"
 #include "shell/Settings.h"
+#include "shell/sound/SoundPlayer.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace calc {
 
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
     : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
-      m_controller(m_window), m_settings(programDir, m_calculator, m_window, m_controller, messages),
-      m_router(m_calculator, m_settings.store(), m_controller)
+      m_controller(m_window), m_keySound(programDir / sound::kSoundBackendFileName,
+                                         [&messages](const std::string& text) { messages.show(text); }),
+      m_settings(programDir, m_calculator, m_window, m_controller, messages, platform, m_keySound),
+      m_settingsModel(m_settings.store(), m_settings),
+      m_router(m_calculator, m_settings.store(), m_controller, m_settingsModel), m_settingsDialog(m_settingsModel)
 {
     connectCalculatorToWindow();
     connectInputToRouter();
     connectControllerToMenuAndStore();
+    connectSettingsDialog();
 
     m_calculator.redrawIndicator();
     m_window.showMemoryCaption(m_calculator.memoryCaption());
@@ -65,6 +74,29 @@ void CalcProgram::connectControllerToMenuAndStore()
         if (m_calculator.saveLogOnDeactivation())
             store.writeMemory();
     });
+}
+
+void CalcProgram::connectSettingsDialog()
+{
+    m_settings.attachDialog(&m_settingsDialog);
+    CommandRouter* r = &m_router;
+    connect(r, &CommandRouter::settingsRequested, this, &CalcProgram::openSettings);
+    connect(&m_settingsDialog, &SettingsDialog::edited, r, &CommandRouter::editSetting);
+    connect(&m_settingsDialog, &SettingsDialog::presetClicked, r, &CommandRouter::applySettingsPreset);
+    connect(&m_settingsDialog, &SettingsDialog::soundFileChosen, r, &CommandRouter::chooseSoundFile);
+    connect(&m_settingsDialog, &SettingsDialog::closed, r, &CommandRouter::settingsClosed);
+    connect(&m_calculator, &Calculator::keySoundRequested, &m_keySound, &KeySound::playKey);
+}
+
+void CalcProgram::openSettings()
+{
+    m_settingsModel.checkAutorun();
+    m_settingsDialog.refresh();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_settingsDialog.move(screen->geometry().center() - m_settingsDialog.rect().center());
+    m_settingsDialog.show();
+    m_settingsDialog.raise();
+    m_settingsDialog.activateWindow();
 }
 
 void CalcProgram::start()

@@ -4,8 +4,11 @@
 #include "app/CommandRouter.h"
 #include "app/SettingsBinder.h"
 #include "face/CalcWindow.h"
+#include "shell/KeySound.h"
 #include "shell/WindowController.h"
 #include "shell/ui/PopupMenu.h"
+#include "shell/ui/SettingsDialog.h"
+#include "shell/ui/SettingsDialogModel.h"
 
 #include <QObject>
 
@@ -35,6 +38,9 @@ public:
     PopupMenu& menu() { return m_menu; }
     SettingsStore& store() { return m_settings.store(); }
     CommandRouter& router() { return m_router; }
+    SettingsDialog& settingsDialog() { return m_settingsDialog; }
+    SettingsDialogModel& settingsDialogModel() { return m_settingsModel; }
+    KeySound& keySound() { return m_keySound; }
 
     // Loads the settings (the stored size, options, memory and place take effect) and shows the
     // window. A window with no stored place to open at is centred before it is first shown.
@@ -43,6 +49,8 @@ public:
     void end();
     // The restore request of a second copy.
     void restore();
+    // "Настройки...": the autorun check, then the settings window, modal, centred on the screen.
+    void openSettings();
 
     bool settingsFileExistedAtStart() const { return m_fileExistedAtStart; }
 
@@ -53,14 +61,18 @@ private:
     void connectCalculatorToWindow();
     void connectInputToRouter();
     void connectControllerToMenuAndStore();
+    void connectSettingsDialog();
 
     platform::Platform& m_platform;
     Calculator m_calculator;
     face::CalcWindow m_window;
     WindowController m_controller;
     PopupMenu m_menu;
+    KeySound m_keySound;
     SettingsBinder m_settings;
+    SettingsDialogModel m_settingsModel;
     CommandRouter m_router;
+    SettingsDialog m_settingsDialog;
     bool m_fileExistedAtStart = false;
 };
 

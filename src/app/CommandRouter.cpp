@@ -4,10 +4,13 @@
 #include "shell/SettingsStore.h"
 #include "shell/WindowController.h"
 
+#include <QFile>
+
 namespace calc {
 
-CommandRouter::CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, QObject* parent)
-    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window)
+CommandRouter::CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window,
+                             SettingsDialogModel& settingsDialog, QObject* parent)
+    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window), m_settingsDialog(settingsDialog)
 {}
 
 void CommandRouter::execute(Command command)
@@ -31,13 +34,15 @@ void CommandRouter::execute(Command command)
     case Command::Exit:
         emit exitRequested();
         break;
-    case Command::MinimizeRestore:
     case Command::Settings:
+        emit settingsRequested();
+        break;
+    case Command::MinimizeRestore:
     case Command::Help:
     case Command::ExamplesFile:
     case Command::ManualFile:
     case Command::About:
-        // Minimizing, the settings window and the help windows are not built yet: these menu
+        // Minimizing and the help windows are not built yet: these menu
         // items do nothing so far.
         break;
     }
@@ -65,6 +70,27 @@ void CommandRouter::pressFButton()
 void CommandRouter::pressAngleSwitch()
 {
     m_calculator.toggleAngleUnit();
+}
+
+void CommandRouter::editSetting(int controlIndex, int value)
+{
+    if (controlIndex >= 0 && static_cast<std::size_t>(controlIndex) < kSettingsControls.size())
+        m_settingsDialog.edit(kSettingsControls[static_cast<std::size_t>(controlIndex)], value);
+}
+
+void CommandRouter::applySettingsPreset(SettingsPreset preset)
+{
+    m_settingsDialog.applyPreset(preset);
+}
+
+void CommandRouter::chooseSoundFile(const QString& path)
+{
+    m_settingsDialog.chooseSoundFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
+}
+
+void CommandRouter::settingsClosed()
+{
+    m_store.save();
 }
 
 } // namespace calc

@@ -2,6 +2,7 @@
 
 #include "engine/CalcEngine.h"
 #include "shell/Command.h"
+#include "shell/ui/SettingsDialogModel.h"
 
 #include <QObject>
 
@@ -20,7 +21,8 @@ class CommandRouter : public QObject
 {
     Q_OBJECT
 public:
-    CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, QObject* parent = nullptr);
+    CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window,
+                  SettingsDialogModel& settingsDialog, QObject* parent = nullptr);
 
     void execute(Command command);
 
@@ -30,13 +32,23 @@ public:
     void pressFButton();
     void pressAngleSwitch();
 
+    // The settings window: a control changed (its row in kSettingsControls), a preset button, a
+    // sound file chosen, the window closed (every close saves all settings).
+    void editSetting(int controlIndex, int value);
+    void applySettingsPreset(SettingsPreset preset);
+    void chooseSoundFile(const QString& path);
+    void settingsClosed();
+
 signals:
     void exitRequested();
+    // "Настройки...": the settings window is to be shown.
+    void settingsRequested();
 
 private:
     Calculator& m_calculator;
     SettingsStore& m_store;
     WindowController& m_window;
+    SettingsDialogModel& m_settingsDialog;
 };
 
 } // namespace calc

@@ -1,5 +1,8 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/xdg/XdgAutostart.h"
+
+#include <QFile>
 #include <QGuiApplication>
 
 // Xlib's macros (None, Bool, Status, ...) clash with Qt's names: X11 headers come last, here only.
@@ -46,6 +49,26 @@ void X11Platform::pressNumLock()
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
+}
+
+std::string X11Platform::programPath() const
+{
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+std::string X11Platform::autostartCommand(const std::string& name) const
+{
+    return xdg::readAutostartProgram(xdg::autostartEntryPath(name));
+}
+
+void X11Platform::writeAutostart(const std::string& name, const std::string& programPath)
+{
+    xdg::writeAutostartEntry(name, programPath);
+}
+
+void X11Platform::removeAutostart(const std::string& name)
+{
+    xdg::removeAutostartEntry(name);
 }
 
 std::unique_ptr<Platform> createPlatform()

@@ -12,6 +12,12 @@ class X11Platform : public Platform
 public:
     bool numLockOn() const override;
     void pressNumLock() override;
+
+    // --- Autostart: the freedesktop autostart entry of the current user (xdg/XdgAutostart).
+    std::string programPath() const override;
+    std::string autostartCommand(const std::string& name) const override;
+    void writeAutostart(const std::string& name, const std::string& programPath) override;
+    void removeAutostart(const std::string& name) override;
 };
 
 } // namespace calc::platform
