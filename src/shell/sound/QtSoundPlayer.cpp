@@ -6,6 +6,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTimer>
 
@@ -62,22 +63,31 @@ public:
         }
         m_pcm = QByteArray(reinterpret_cast<const char*>(samples.data()),
                            static_cast<qsizetype>(frames * info.channels * static_cast<sf_count_t>(sizeof(short))));
+        m_durationMs = frames * 1000 / info.samplerate;
+        // The server starts a stream only once its buffer is full: a click shorter than the buffer
+        // is followed by silence up to its size, or it would never start.
+        if (m_pcm.size() < kSinkBufferBytes)
+            m_pcm.append(QByteArray(kSinkBufferBytes - m_pcm.size(), '\0'));
         m_next = m_pcm.size();
+        m_started.invalidate();
+        // The stream is set up now, not at the first key: a stream that has just been created
+        // takes a moment before the server plays what it is given.
+        openSink();
         return {};
     }
 
     bool isOpen() const override { return !m_pcm.isEmpty(); }
 
-    bool isPlaying() const override
-    {
-        return m_next < m_pcm.size() || (m_sink && m_sink->state() == QAudio::ActiveState);
-    }
+    // The sound's own length decides, not the silence after it nor the sink's state (which stays
+    // active through that silence).
+    bool isPlaying() const override { return m_started.isValid() && m_started.elapsed() < m_durationMs; }
 
     void play() override
     {
         if (m_pcm.isEmpty() || !openSink())
             return;
         m_next = 0;
+        m_started.start();
         feed();
         if (m_next < m_pcm.size())
             m_feedTimer.start();
@@ -139,6 +149,8 @@ private:
 
     QByteArray m_pcm;
     qsizetype m_next = 0;
+    sf_count_t m_durationMs = 0;
+    QElapsedTimer m_started;
     QAudioFormat m_format;
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_device = nullptr;

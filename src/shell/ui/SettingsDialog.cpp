@@ -324,6 +324,24 @@ void SettingsDialog::refresh()
     }
 }
 
+QRect SettingsDialog::placeInWindow(std::string_view name)
+{
+    QRect place = placeOf(name);
+    switch (settingsControl(name).group) {
+    case SettingsGroup::Behaviour:
+        return place.translated(kBehaviourRect.topLeft());
+    case SettingsGroup::Size:
+        return place.translated(kSizeRect.topLeft());
+    case SettingsGroup::ResizeBy:
+        return place.translated(kSizeRect.topLeft() + kResizeByRect.topLeft());
+    case SettingsGroup::ReduceOtherwise:
+        return place.translated(kSizeRect.topLeft() + kReduceRect.topLeft());
+    case SettingsGroup::Extension:
+        return place.translated(kExtensionRect.topLeft());
+    }
+    return place;
+}
+
 QWidget* SettingsDialog::control(std::string_view name) const
 {
     return m_controls[static_cast<std::size_t>(&settingsControl(name) - kSettingsControls.data())];

@@ -28,6 +28,9 @@ public:
     // Shows every control's value and enabled state, and the state pictures, from the model.
     void refresh();
 
+    // Where a control of the table lies in the window's client area.
+    static QRect placeInWindow(std::string_view name);
+
     // The widget of a control of the table (by its name).
     QWidget* control(std::string_view name) const;
     QLabel* picture(StatePicture picture) const;

@@ -162,7 +162,9 @@ TEST_F(SettingsWindow, EveryControlHasItsCaptionGroupAndSetting)
         auto* group = qobject_cast<QGroupBox*>(w->parentWidget());
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->title().toStdString(), row.group);
-        EXPECT_TRUE(dialog().rect().contains(QRect(w->mapTo(&dialog(), QPoint(0, 0)), w->size())));
+        const QRect inWindow(w->mapTo(&dialog(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(dialog().rect().contains(inWindow));
+        EXPECT_EQ(SettingsDialog::placeInWindow(row.name), inWindow);
     }
 
     // The window itself: caption, fixed client size, a close box only, on top, modal, centred.
