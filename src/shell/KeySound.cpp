@@ -14,21 +14,15 @@ constexpr unsigned long kKeyPauseMs = 10;
 
 } // namespace
 
-std::unique_ptr<sound::SoundPlayer> loadSoundBackend(const std::filesystem::path& backendFile)
+std::unique_ptr<sound::SoundPlayer> loadSoundBackend(QLibrary& library)
 {
-    // Never unloaded: the player's code lives in it until the program ends.
-    auto* library = new QLibrary(QFile::decodeName(backendFile.c_str()));
-    auto create = reinterpret_cast<sound::CreateSoundPlayerFunction>(library->resolve(sound::kCreateSoundPlayerSymbol));
-    if (!create) {
-        delete library;
-        return nullptr;
-    }
-    return std::unique_ptr<sound::SoundPlayer>(create());
+    auto create = reinterpret_cast<sound::CreateSoundPlayerFunction>(library.resolve(sound::kCreateSoundPlayerSymbol));
+    return create ? std::unique_ptr<sound::SoundPlayer>(create()) : nullptr;
 }
 
 KeySound::KeySound(std::filesystem::path backendFile, Report report, QObject* parent)
-    : QObject(parent), m_backendFile(std::move(backendFile)), m_report(std::move(report)),
-      m_loader([this] { return loadSoundBackend(m_backendFile); })
+    : QObject(parent), m_backend(QFile::decodeName(backendFile.c_str())), m_report(std::move(report)),
+      m_loader([this] { return loadSoundBackend(m_backend); })
 {}
 
 KeySound::~KeySound() = default;

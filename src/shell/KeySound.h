@@ -2,6 +2,7 @@
 
 #include "shell/sound/SoundPlayer.h"
 
+#include <QLibrary>
 #include <QObject>
 
 #include <filesystem>
@@ -47,7 +48,8 @@ private:
     sound::SoundPlayer* player();
     void openPendingFile();
 
-    std::filesystem::path m_backendFile;
+    // Declared before the player, which it outlives: the player's code lives in it.
+    QLibrary m_backend;
     Report m_report;
     BackendLoader m_loader;
     std::unique_ptr<sound::SoundPlayer> m_player;
@@ -56,7 +58,8 @@ private:
     bool m_filePending = false;
 };
 
-// Loads the audio back end library; nothing when it cannot be loaded (the program stays silent).
-std::unique_ptr<sound::SoundPlayer> loadSoundBackend(const std::filesystem::path& backendFile);
+// Loads the audio back end library and makes its player; nothing when it cannot be loaded (the
+// program then stays silent). The library stays loaded after `library` is destroyed.
+std::unique_ptr<sound::SoundPlayer> loadSoundBackend(QLibrary& library);
 
 } // namespace calc

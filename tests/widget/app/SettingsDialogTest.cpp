@@ -38,11 +38,13 @@ class RecordingPlayer : public sound::SoundPlayer
 {
 public:
     explicit RecordingPlayer(Strings& events) : m_events(events) {}
+    // A file named "Bad.wav" cannot be opened.
     std::string open(const std::string& path) override
     {
-        m_events.push_back("open " + fs::path(path).filename().string());
-        m_open = true;
-        return {};
+        const std::string name = fs::path(path).filename().string();
+        m_events.push_back("open " + name);
+        m_open = name != "Bad.wav";
+        return m_open ? std::string() : "not a wave file";
     }
     bool isOpen() const override { return m_open; }
     bool isPlaying() const override { return false; }
@@ -349,6 +351,21 @@ TEST_F(SettingsWindow, SoundBoxEnablesTheFileControlsAndPlaysTheFileOnceEitherWa
     EXPECT_EQ(store().text(Setting::FileSound), "Other.wav");
     EXPECT_EQ(widget<QLineEdit>("soundFileField")->text(), "Other.wav");
     EXPECT_EQ(sounds, (Strings{"open Other.wav", "play"}));
+}
+
+TEST_F(SettingsWindow, AFileThePlayerCannotOpenIsReportedWithTheReasonAndPlaysNothing)
+{
+    putSoundFile("Bad.wav");
+    putSettings({{"FileSound", "Bad.wav"}, {"Sound", "1"}});
+    start();
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find("Bad.wav"), std::string::npos) << messages.texts[0];
+    EXPECT_NE(messages.texts[0].find("not a wave file"), std::string::npos) << messages.texts[0];
+    sounds.clear();
+    calculator().pressKey(Key::Digit4);
+    settle();
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(state().regX, "4");
 }
 
 // What each preset gives; the sound has its own rule.

@@ -144,5 +144,21 @@ TEST_F(KeySoundSession, WithTheSoundOffNothingPlaysAndNoAudioLibraryIsMapped)
         EXPECT_FALSE(mapped.contains(QLatin1String(library))) << library;
 }
 
+TEST_F(KeySoundSession, WithoutAnAudioServerTheProgramStaysSilentAndWorks)
+{
+    QFile ini(m_folder.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    QTextStream(&ini) << "[Settings]\r\nSound=1\r\nFileSound=Button1.wav\r\n";
+    ini.close();
+    QProcessEnvironment noServer;
+    noServer.insert(QStringLiteral("PULSE_SERVER"),
+                    QStringLiteral("unix:") + m_folder.scratchPath() + QStringLiteral("/no-such-server"));
+    ASSERT_NO_FATAL_FAILURE(launch(noServer));
+    clickKeys("2 + 3 =");
+    EXPECT_EQ(endAndReadLog(SIGTERM), QByteArray("2 + 3 =\xA0"
+                                                 "5\r\n"
+                                                 "\r\n"));
+}
+
 } // namespace
 } // namespace calc
