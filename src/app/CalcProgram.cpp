@@ -16,7 +16,7 @@ CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& 
                                          [&messages](const std::string& text) { messages.show(text); }),
       m_settings(programDir, m_calculator, m_window, m_controller, messages, platform, m_keySound),
       m_settingsModel(m_settings.store(), m_settings),
-      m_router(m_calculator, m_settings.store(), m_controller, m_settingsModel), m_settingsDialog(m_settingsModel)
+      m_router(m_calculator, m_settings.store(), m_controller, m_settingsModel)
 {
     connectCalculatorToWindow();
     connectInputToRouter();
@@ -78,25 +78,35 @@ void CalcProgram::connectControllerToMenuAndStore()
 
 void CalcProgram::connectSettingsDialog()
 {
-    m_settings.attachDialog(&m_settingsDialog);
-    CommandRouter* r = &m_router;
-    connect(r, &CommandRouter::settingsRequested, this, &CalcProgram::openSettings);
-    connect(&m_settingsDialog, &SettingsDialog::edited, r, &CommandRouter::editSetting);
-    connect(&m_settingsDialog, &SettingsDialog::presetClicked, r, &CommandRouter::applySettingsPreset);
-    connect(&m_settingsDialog, &SettingsDialog::soundFileChosen, r, &CommandRouter::chooseSoundFile);
-    connect(&m_settingsDialog, &SettingsDialog::closed, r, &CommandRouter::settingsClosed);
+    connect(&m_router, &CommandRouter::settingsRequested, this, &CalcProgram::openSettings);
     connect(&m_calculator, &Calculator::keySoundRequested, &m_keySound, &KeySound::playKey);
+}
+
+SettingsDialog& CalcProgram::settingsDialog()
+{
+    if (m_settingsDialog)
+        return *m_settingsDialog;
+    m_settingsDialog = std::make_unique<SettingsDialog>(m_settingsModel);
+    SettingsDialog* d = m_settingsDialog.get();
+    CommandRouter* r = &m_router;
+    connect(d, &SettingsDialog::edited, r, &CommandRouter::editSetting);
+    connect(d, &SettingsDialog::presetClicked, r, &CommandRouter::applySettingsPreset);
+    connect(d, &SettingsDialog::soundFileChosen, r, &CommandRouter::chooseSoundFile);
+    connect(d, &SettingsDialog::closed, r, &CommandRouter::settingsClosed);
+    m_settings.attachDialog(d);
+    return *d;
 }
 
 void CalcProgram::openSettings()
 {
     m_settingsModel.checkAutorun();
-    m_settingsDialog.refresh();
+    SettingsDialog& dialog = settingsDialog();
+    dialog.refresh();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_settingsDialog.move(screen->geometry().center() - m_settingsDialog.rect().center());
-    m_settingsDialog.show();
-    m_settingsDialog.raise();
-    m_settingsDialog.activateWindow();
+        dialog.move(screen->geometry().center() - dialog.rect().center());
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }
 
 void CalcProgram::start()

@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <filesystem>
+#include <memory>
 
 namespace calc {
 
@@ -38,7 +39,8 @@ public:
     PopupMenu& menu() { return m_menu; }
     SettingsStore& store() { return m_settings.store(); }
     CommandRouter& router() { return m_router; }
-    SettingsDialog& settingsDialog() { return m_settingsDialog; }
+    // The settings window is made when it is first needed: a start without it costs nothing.
+    SettingsDialog& settingsDialog();
     SettingsDialogModel& settingsDialogModel() { return m_settingsModel; }
     KeySound& keySound() { return m_keySound; }
 
@@ -72,7 +74,7 @@ private:
     SettingsBinder m_settings;
     SettingsDialogModel m_settingsModel;
     CommandRouter m_router;
-    SettingsDialog m_settingsDialog;
+    std::unique_ptr<SettingsDialog> m_settingsDialog;
     bool m_fileExistedAtStart = false;
 };
 

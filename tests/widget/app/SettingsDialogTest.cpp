@@ -215,7 +215,7 @@ TEST_F(SettingsWindow, ShowsTheStoreLiveWhoeverChangesIt)
     putSettings(
         {{"ShowLog", "1"}, {"Size2", "0"}, {"Size3", "1"}, {"EOkr", "-2"}, {"TypeOkr", "4"}, {"AlphaValue", "35"}});
     start();
-    // The loader's values, before the window was ever shown.
+    // The loader's values, in a window made after the load.
     EXPECT_TRUE(checked("logBox"));
     EXPECT_TRUE(checked("size3Button"));
     EXPECT_FALSE(checked("size2Button"));
