@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     libboost-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev libx11-dev libxtst-dev
+    qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev libx11-dev libxtst-dev libsndfile1-dev
     fonts-liberation fonts-dejavu-core
     xvfb x11-utils x11-xserver-utils x11-apps xdotool openbox trayer xcompmgr imagemagick xclip
     xdg-utils
+    pulseaudio pulseaudio-utils sox python3
 )
 
 missing=()

@@ -1,18 +1,25 @@
 #include "app/CalcProgram.h"
 
+#include "app/MessageBoxes.h"
 #include "log/ui/LogPanel.h"
 #include "shell/Settings.h"
+#include "shell/sound/SoundPlayer.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace calc {
 
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
     : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
-      m_controller(m_window, platform),
-      m_settings(programDir, m_calculator, m_window, m_controller, messages, platform),
+      m_controller(m_window, platform), m_keySound(programDir / sound::kSoundBackendFileName,
+                                                   [&messages](const std::string& text) { messages.show(text); }),
+      m_settings(programDir, m_calculator, m_window, m_controller, messages, platform, m_keySound),
+      m_settingsModel(m_settings.store(), m_settings),
       m_about(QString::fromStdString(HelpFiles::helpFolder(programDir).string())),
       m_helpFiles(programDir, platform, messages),
       m_router(m_calculator, m_settings.store(), m_controller, m_window.logPanel()->model(),
-               HelpTargets{m_help, m_about, m_helpFiles}),
+               HelpTargets{m_help, m_about, m_helpFiles}, m_settingsModel),
       m_keyboard(m_window, m_settings.store(), platform)
 {
     m_calculator.clipboard() = input::ClipboardBridge(&platform);
@@ -20,6 +27,7 @@ CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& 
     connectCalculatorToWindow();
     connectInputToRouter();
     connectControllerToMenuAndStore();
+    connectSettingsDialog();
 
     m_calculator.redrawIndicator();
     m_window.showMemoryCaption(m_calculator.memoryCaption());
@@ -83,6 +91,39 @@ void CalcProgram::connectControllerToMenuAndStore()
         if (m_calculator.saveLogOnDeactivation())
             store.writeMemory();
     });
+}
+
+void CalcProgram::connectSettingsDialog()
+{
+    connect(&m_router, &CommandRouter::settingsRequested, this, &CalcProgram::openSettings);
+    connect(&m_calculator, &Calculator::keySoundRequested, &m_keySound, &KeySound::playKey);
+}
+
+SettingsDialog& CalcProgram::settingsDialog()
+{
+    if (m_settingsDialog)
+        return *m_settingsDialog;
+    m_settingsDialog = std::make_unique<SettingsDialog>(m_settingsModel);
+    SettingsDialog* d = m_settingsDialog.get();
+    CommandRouter* r = &m_router;
+    connect(d, &SettingsDialog::edited, r, &CommandRouter::editSetting);
+    connect(d, &SettingsDialog::presetClicked, r, &CommandRouter::applySettingsPreset);
+    connect(d, &SettingsDialog::soundFileChosen, r, &CommandRouter::chooseSoundFile);
+    connect(d, &SettingsDialog::closed, r, &CommandRouter::settingsClosed);
+    m_settings.attachDialog(d);
+    return *d;
+}
+
+void CalcProgram::openSettings()
+{
+    m_settingsModel.checkAutorun();
+    SettingsDialog& dialog = settingsDialog();
+    dialog.refresh();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dialog.move(screen->geometry().center() - dialog.rect().center());
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }
 
 void CalcProgram::start()

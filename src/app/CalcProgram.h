@@ -7,15 +7,19 @@
 #include "app/SettingsBinder.h"
 #include "face/CalcWindow.h"
 #include "input/KeyboardHook.h"
+#include "shell/KeySound.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowController.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/PopupMenu.h"
+#include "shell/ui/SettingsDialog.h"
+#include "shell/ui/SettingsDialogModel.h"
 
 #include <QObject>
 
 #include <filesystem>
+#include <memory>
 
 namespace calc {
 
@@ -45,6 +49,10 @@ public:
     input::KeyboardHook& keyboard() { return m_keyboard; }
     HelpWindow& helpWindow() { return m_help; }
     AboutBox& aboutBox() { return m_about; }
+    // The settings window is made when it is first needed: a start without it costs nothing.
+    SettingsDialog& settingsDialog();
+    SettingsDialogModel& settingsDialogModel() { return m_settingsModel; }
+    KeySound& keySound() { return m_keySound; }
 
     // Loads the settings (the stored size, options, memory and place take effect) and shows the
     // window. A window with no stored place to open at is centred before it is first shown.
@@ -53,6 +61,8 @@ public:
     void end();
     // The restore request of a second copy.
     void restore();
+    // "Настройки...": the autorun check, then the settings window, modal, centred on the screen.
+    void openSettings();
 
     bool settingsFileExistedAtStart() const { return m_fileExistedAtStart; }
 
@@ -63,6 +73,7 @@ private:
     void connectCalculatorToWindow();
     void connectInputToRouter();
     void connectControllerToMenuAndStore();
+    void connectSettingsDialog();
 
     platform::Platform& m_platform;
     Calculator m_calculator;
@@ -70,13 +81,16 @@ private:
     WindowController m_controller;
     PopupMenu m_menu;
     TrayIcon m_tray;
+    KeySound m_keySound;
     SettingsBinder m_settings;
+    SettingsDialogModel m_settingsModel;
     // Made hidden at the start and kept for the run.
     AboutBox m_about;
     HelpWindow m_help;
     HelpFiles m_helpFiles;
     CommandRouter m_router;
-    ProgramWindows m_otherWindows{m_help, m_about};
+    std::unique_ptr<SettingsDialog> m_settingsDialog;
+    ProgramWindows m_otherWindows{m_help, m_about, [this] { return m_settingsDialog.get(); }};
     input::KeyboardHook m_keyboard;
     bool m_fileExistedAtStart = false;
 };

@@ -8,11 +8,15 @@
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/HelpWindow.h"
 
+#include <QFile>
+
 namespace calc {
 
 CommandRouter::CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window,
-                             LogViewModel& logView, HelpTargets help, QObject* parent)
-    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window), m_logView(logView), m_help(help)
+                             LogViewModel& logView, HelpTargets help, SettingsDialogModel& settingsDialog,
+                             QObject* parent)
+    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window), m_logView(logView), m_help(help),
+      m_settingsDialog(settingsDialog)
 {}
 
 void CommandRouter::execute(Command command)
@@ -106,7 +110,7 @@ void CommandRouter::execute(Command command)
         m_window.minimizeOrRestore();
         break;
     case Command::Settings:
-        // The settings window is not built yet: this menu item does nothing so far.
+        emit settingsRequested();
         break;
     }
 }
@@ -138,6 +142,27 @@ void CommandRouter::restoreFromTray()
 void CommandRouter::pressAngleSwitch()
 {
     m_calculator.toggleAngleUnit();
+}
+
+void CommandRouter::editSetting(int controlIndex, int value)
+{
+    if (controlIndex >= 0 && static_cast<std::size_t>(controlIndex) < kSettingsControls.size())
+        m_settingsDialog.edit(kSettingsControls[static_cast<std::size_t>(controlIndex)], value);
+}
+
+void CommandRouter::applySettingsPreset(SettingsPreset preset)
+{
+    m_settingsDialog.applyPreset(preset);
+}
+
+void CommandRouter::chooseSoundFile(const QString& path)
+{
+    m_settingsDialog.chooseSoundFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
+}
+
+void CommandRouter::settingsClosed()
+{
+    m_store.save();
 }
 
 } // namespace calc

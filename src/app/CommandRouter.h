@@ -2,6 +2,7 @@
 
 #include "engine/CalcEngine.h"
 #include "shell/Command.h"
+#include "shell/ui/SettingsDialogModel.h"
 
 #include <QObject>
 
@@ -33,7 +34,7 @@ class CommandRouter : public QObject
     Q_OBJECT
 public:
     CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, LogViewModel& logView,
-                  HelpTargets help, QObject* parent = nullptr);
+                  HelpTargets help, SettingsDialogModel& settingsDialog, QObject* parent = nullptr);
 
     void execute(Command command);
 
@@ -45,8 +46,17 @@ public:
     // A left click on the tray icon.
     void restoreFromTray();
 
+    // The settings window: a control changed (its row in kSettingsControls), a preset button, a
+    // sound file chosen, the window closed (every close saves all settings).
+    void editSetting(int controlIndex, int value);
+    void applySettingsPreset(SettingsPreset preset);
+    void chooseSoundFile(const QString& path);
+    void settingsClosed();
+
 signals:
     void exitRequested();
+    // "Настройки...": the settings window is to be shown.
+    void settingsRequested();
 
 private:
     Calculator& m_calculator;
@@ -54,6 +64,7 @@ private:
     WindowController& m_window;
     LogViewModel& m_logView;
     HelpTargets m_help;
+    SettingsDialogModel& m_settingsDialog;
 };
 
 } // namespace calc

@@ -3,6 +3,9 @@
 #include "input/OtherWindows.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/HelpWindow.h"
+#include "shell/ui/SettingsDialog.h"
+
+#include <functional>
 
 namespace calc {
 
@@ -10,7 +13,21 @@ namespace calc {
 class ProgramWindows : public input::OtherWindows
 {
 public:
-    ProgramWindows(HelpWindow& help, AboutBox& about) : m_help(help), m_about(about) {}
+    // settings: the settings window when it has been made (it is made at its first opening).
+    ProgramWindows(HelpWindow& help, AboutBox& about, std::function<SettingsDialog*()> settings)
+        : m_help(help), m_about(about), m_settings(std::move(settings))
+    {}
+
+    bool settingsShown() const override
+    {
+        const SettingsDialog* d = m_settings();
+        return d && d->isVisible();
+    }
+    void closeSettings() override
+    {
+        if (SettingsDialog* d = m_settings())
+            d->close();
+    }
 
     bool helpShown() const override { return m_help.isShown(); }
     bool helpFocused() const override { return m_help.isShown() && m_help.isActiveWindow(); }
@@ -21,6 +38,7 @@ public:
 private:
     HelpWindow& m_help;
     AboutBox& m_about;
+    std::function<SettingsDialog*()> m_settings;
 };
 
 } // namespace calc

@@ -4,9 +4,18 @@
 #include "app/MessageBoxes.h"
 #include "face/CalcWindow.h"
 #include "platform/Platform.h"
+#include "shell/KeySound.h"
 #include "shell/WindowController.h"
+#include "shell/ui/SettingsDialog.h"
 
 namespace calc {
+
+namespace {
+
+// The autorun entry's name.
+constexpr const char* kAutorunName = "Calc_TR48";
+
+} // namespace
 
 face::FaceSettings faceSettingsFrom(const SettingsStore& store)
 {
@@ -32,9 +41,10 @@ face::FaceSettings faceSettingsFrom(const SettingsStore& store)
 }
 
 SettingsBinder::SettingsBinder(std::filesystem::path programDir, Calculator& calculator, face::CalcWindow& window,
-                               WindowController& controller, MessageBoxes& messages, platform::Platform& platform)
+                               WindowController& controller, MessageBoxes& messages, platform::Platform& platform,
+                               KeySound& keySound)
     : m_calculator(calculator), m_window(window), m_controller(controller), m_messages(messages), m_platform(platform),
-      m_store(*this, std::move(programDir))
+      m_keySound(keySound), m_store(*this, std::move(programDir))
 {}
 
 void SettingsBinder::applyAll()
@@ -70,9 +80,42 @@ void SettingsBinder::settingChanged(Setting id)
         if (!m_store.flag(Setting::NumLock))
             m_controller.stopNumLockWatch();
         break;
+    case Setting::AvtoRun:
+        // While it is on, the entry is written with the running program's path; so a stored 1
+        // rewrites it at every start.
+        if (m_store.flag(Setting::AvtoRun))
+            m_platform.writeAutostart(kAutorunName, m_platform.programPath());
+        else
+            m_platform.removeAutostart(kAutorunName);
+        break;
+    case Setting::Sound:
+        // Switched on: the audio back end is loaded now rather than at the first key. Either way
+        // the player's file, when there is one, sounds once.
+        if (m_store.flag(Setting::Sound))
+            m_keySound.prepare();
+        m_keySound.playOnce();
+        break;
     default:
         break;
     }
+    if (m_dialog)
+        m_dialog->refresh();
+}
+
+void SettingsBinder::openKeySound(const std::filesystem::path& file)
+{
+    m_keySound.open(file);
+}
+
+bool SettingsBinder::autorunEntryIsThisProgram() const
+{
+    return m_platform.autostartCommand(kAutorunName) == m_platform.programPath();
+}
+
+void SettingsBinder::openKeySoundAndPlay(const std::filesystem::path& file)
+{
+    m_keySound.open(file);
+    m_keySound.playOnce();
 }
 
 void SettingsBinder::loadLogFile()

@@ -3,12 +3,19 @@
 #include "face/FaceSettings.h"
 #include "shell/SettingsHost.h"
 #include "shell/SettingsStore.h"
+#include "shell/ui/SettingsDialogModel.h"
 
 namespace calc {
 
 class Calculator;
+class KeySound;
 class MessageBoxes;
+class SettingsDialog;
 class WindowController;
+
+namespace platform {
+class Platform;
+}
 
 namespace face {
 class CalcWindow;
@@ -23,12 +30,17 @@ face::FaceSettings faceSettingsFrom(const SettingsStore& store);
 
 // Owns the settings store and is its host: the store's values reach the calculator, the face
 // window and the window controller here, and nowhere else. settingChanged() is the one place
-// where the program reacts to a changed option.
-class SettingsBinder : public SettingsHost
+// where the program reacts to a changed option. It also answers the settings window's questions
+// about the autorun entry and the key-sound player.
+class SettingsBinder : public SettingsHost, public SettingsDialogHost
 {
 public:
     SettingsBinder(std::filesystem::path programDir, Calculator& calculator, face::CalcWindow& window,
-                   WindowController& controller, MessageBoxes& messages, platform::Platform& platform);
+                   WindowController& controller, MessageBoxes& messages, platform::Platform& platform,
+                   KeySound& keySound);
+
+    // The settings window, refreshed on every change once it exists.
+    void attachDialog(SettingsDialog* dialog) { m_dialog = dialog; }
 
     SettingsStore& store() { return m_store; }
     const SettingsStore& store() const { return m_store; }
@@ -53,8 +65,10 @@ public:
     bool numLockOn() const override;
     void pressNumLock() override;
     void startNumLockWatch() override;
-    // The key sound comes with its own part of the program: until then nothing is opened.
-    void openKeySound(const std::filesystem::path&) override {}
+    void openKeySound(const std::filesystem::path& file) override;
+
+    bool autorunEntryIsThisProgram() const override;
+    void openKeySoundAndPlay(const std::filesystem::path& file) override;
 
     void showMessage(const std::string& text) override;
     void settingChanged(Setting id) override;
@@ -65,6 +79,8 @@ private:
     WindowController& m_controller;
     MessageBoxes& m_messages;
     platform::Platform& m_platform;
+    KeySound& m_keySound;
+    SettingsDialog* m_dialog = nullptr;
     SettingsStore m_store;
 };
 

@@ -113,6 +113,17 @@ public:
     // stopNumLockWatch(); false when the desktop cannot report it (nothing is then called).
     virtual bool startNumLockWatch(std::function<void(bool on)> changed) = 0;
     virtual void stopNumLockWatch() = 0;
+
+    // --- Autostart
+    // The entry that starts a program at the user's logon, named by the program (a desktop
+    // entry here, the Run key on Windows). Failures are silent: the entry is then simply missing.
+    // The running program's full path, as an entry holds it.
+    virtual std::string programPath() const = 0;
+    // The program path the entry `name` starts; empty when there is no such entry.
+    virtual std::string autostartCommand(const std::string& name) const = 0;
+    // Writes the entry `name` so that it starts `programPath`.
+    virtual void writeAutostart(const std::string& name, const std::string& programPath) = 0;
+    virtual void removeAutostart(const std::string& name) = 0;
 };
 
 // The back end of this build.

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,26 @@ public:
         done(openResult);
     }
     void openLink(const std::string& link) override { calls.push_back("openLink " + link); }
+    // --- Autostart: the entries by name, and the path this "program" runs from.
+    std::string runningFrom = "/opt/Calc_TR48/calc_tr48";
+    std::map<std::string, std::string> autostart;
+
+    std::string programPath() const override { return runningFrom; }
+    std::string autostartCommand(const std::string& name) const override
+    {
+        const auto it = autostart.find(name);
+        return it == autostart.end() ? std::string() : it->second;
+    }
+    void writeAutostart(const std::string& name, const std::string& programPath) override
+    {
+        calls.emplace_back("writeAutostart");
+        autostart[name] = programPath;
+    }
+    void removeAutostart(const std::string& name) override
+    {
+        calls.emplace_back("removeAutostart");
+        autostart.erase(name);
+    }
 };
 
 } // namespace calc::platform

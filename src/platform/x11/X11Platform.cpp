@@ -1,8 +1,10 @@
 #include "platform/x11/X11Platform.h"
 
 #include "platform/x11/X11KeyCodes.h"
+#include "platform/xdg/XdgAutostart.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -397,6 +399,29 @@ bool X11Platform::startNumLockWatch(std::function<void(bool on)> changed)
 void X11Platform::stopNumLockWatch()
 {
     m_watch.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Autostart
+
+std::string X11Platform::programPath() const
+{
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+std::string X11Platform::autostartCommand(const std::string& name) const
+{
+    return xdg::readAutostartProgram(xdg::autostartEntryPath(name));
+}
+
+void X11Platform::writeAutostart(const std::string& name, const std::string& programPath)
+{
+    xdg::writeAutostartEntry(name, programPath);
+}
+
+void X11Platform::removeAutostart(const std::string& name)
+{
+    xdg::removeAutostartEntry(name);
 }
 
 std::unique_ptr<Platform> createPlatform()

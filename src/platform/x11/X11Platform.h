@@ -45,6 +45,12 @@ public:
     bool startNumLockWatch(std::function<void(bool on)> changed) override;
     void stopNumLockWatch() override;
 
+    // --- Autostart: the freedesktop autostart entry of the current user (xdg/XdgAutostart).
+    std::string programPath() const override;
+    std::string autostartCommand(const std::string& name) const override;
+    void writeAutostart(const std::string& name, const std::string& programPath) override;
+    void removeAutostart(const std::string& name) override;
+
 private:
     XdgOpen m_opener;
     struct Watch;

@@ -1,0 +1,78 @@
+#include "shell/KeySound.h"
+
+#include <QFile>
+#include <QLibrary>
+#include <QString>
+#include <QThread>
+
+namespace calc {
+
+namespace {
+
+// The pause after every click, on the user-interface thread.
+constexpr unsigned long kKeyPauseMs = 10;
+
+} // namespace
+
+std::unique_ptr<sound::SoundPlayer> loadSoundBackend(QLibrary& library)
+{
+    auto create = reinterpret_cast<sound::CreateSoundPlayerFunction>(library.resolve(sound::kCreateSoundPlayerSymbol));
+    return create ? std::unique_ptr<sound::SoundPlayer>(create()) : nullptr;
+}
+
+KeySound::KeySound(std::filesystem::path backendFile, Report report, QObject* parent)
+    : QObject(parent), m_backend(QFile::decodeName(backendFile.c_str())), m_report(std::move(report)),
+      m_loader([this] { return loadSoundBackend(m_backend); })
+{}
+
+KeySound::~KeySound() = default;
+
+sound::SoundPlayer* KeySound::player()
+{
+    if (!m_player && !m_backendFailed) {
+        m_player = m_loader();
+        m_backendFailed = m_player == nullptr;
+    }
+    return m_player.get();
+}
+
+void KeySound::open(const std::filesystem::path& file)
+{
+    m_file = file;
+    m_filePending = true;
+    if (m_player)
+        openPendingFile();
+}
+
+void KeySound::openPendingFile()
+{
+    if (!m_filePending || !player())
+        return;
+    m_filePending = false;
+    const std::string reason = m_player->open(m_file.string());
+    if (!reason.empty())
+        m_report("Не удалось открыть звуковой файл \"" + m_file.string() + "\": " + reason);
+}
+
+void KeySound::prepare()
+{
+    if (player())
+        openPendingFile();
+}
+
+void KeySound::playOnce()
+{
+    if (m_file.empty() || !player())
+        return;
+    openPendingFile();
+    if (m_player->isOpen() && !m_player->isPlaying())
+        m_player->play();
+}
+
+void KeySound::playKey()
+{
+    playOnce();
+    QThread::msleep(kKeyPauseMs);
+}
+
+} // namespace calc

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "shell/sound/SoundPlayer.h"
+
+#include <QLibrary>
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace calc {
+
+// The key click: one player holding one wave file. The audio back end (Qt Multimedia and the
+// wave decoder) is a library of its own, loaded the first time a sound must be prepared or
+// played; until then only the file's path is kept. So with the sound off from the start nothing
+// of the audio stack is loaded, and the start-up costs nothing more.
+class KeySound : public QObject
+{
+    Q_OBJECT
+public:
+    using Report = std::function<void(const std::string&)>;
+    using BackendLoader = std::function<std::unique_ptr<sound::SoundPlayer>()>;
+
+    // backendFile: the back end library; report: a message for the user (a file that cannot be
+    // opened).
+    KeySound(std::filesystem::path backendFile, Report report, QObject* parent = nullptr);
+    ~KeySound() override;
+
+    // Replaces how the back end is loaded (tests hand in a recording player).
+    void setBackendLoader(BackendLoader loader) { m_loader = std::move(loader); }
+
+    // Gives the player a file. It is decoded at once when the back end is loaded, otherwise at
+    // the first play; a file that cannot be opened is reported then and leaves no file open.
+    void open(const std::filesystem::path& file);
+    // Loads the back end (the sound was switched on), so that the first click is not late.
+    void prepare();
+    // Plays the file once from its start unless it is still playing; nothing without a file.
+    void playOnce();
+    // The click of a key: playOnce, then the user-interface thread pauses 10 ms.
+    void playKey();
+
+    const std::filesystem::path& file() const { return m_file; }
+    bool backendLoaded() const { return m_player != nullptr; }
+
+private:
+    sound::SoundPlayer* player();
+    void openPendingFile();
+
+    // Declared before the player, which it outlives: the player's code lives in it.
+    QLibrary m_backend;
+    Report m_report;
+    BackendLoader m_loader;
+    std::unique_ptr<sound::SoundPlayer> m_player;
+    bool m_backendFailed = false;
+    std::filesystem::path m_file;
+    bool m_filePending = false;
+};
+
+// Loads the audio back end library and makes its player; nothing when it cannot be loaded (the
+// program then stays silent). The library stays loaded after `library` is destroyed.
+std::unique_ptr<sound::SoundPlayer> loadSoundBackend(QLibrary& library);
+
+} // namespace calc

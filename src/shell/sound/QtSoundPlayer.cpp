@@ -1,0 +1,167 @@
+// The audio back end: libsndfile decodes the wave file, one Qt Multimedia sink that stays open
+// plays it. Built as a library of its own and loaded on the first need (see SoundPlayer.h).
+#include "shell/sound/SoundPlayer.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <sndfile.h>
+
+#include <memory>
+#include <vector>
+
+namespace calc::sound {
+namespace {
+
+// A small buffer makes a click start within a few milliseconds; with Qt's default buffer a short
+// click does not start at all here.
+constexpr qsizetype kSinkBufferBytes = 4096;
+constexpr int kFeedIntervalMs = 5;
+
+class QtSoundPlayer : public SoundPlayer
+{
+public:
+    QtSoundPlayer()
+    {
+        m_feedTimer.setInterval(kFeedIntervalMs);
+        QObject::connect(&m_feedTimer, &QTimer::timeout, [this] { feed(); });
+    }
+    ~QtSoundPlayer() override
+    {
+        m_feedTimer.stop();
+        if (m_sink)
+            m_sink->stop();
+    }
+
+    std::string open(const std::string& path) override
+    {
+        m_pcm.clear();
+        m_next = 0;
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        if (!file)
+            return sf_strerror(nullptr);
+        std::vector<short> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+        const sf_count_t frames = sf_readf_short(file, samples.data(), info.frames);
+        sf_close(file);
+        if (frames <= 0 || info.channels <= 0 || info.samplerate <= 0)
+            return "the file holds no sound";
+
+        QAudioFormat format;
+        format.setSampleRate(info.samplerate);
+        format.setChannelCount(info.channels);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (format != m_format) {
+            // Another format needs another sink; the next play opens it.
+            closeSink();
+            m_format = format;
+        }
+        m_pcm = QByteArray(reinterpret_cast<const char*>(samples.data()),
+                           static_cast<qsizetype>(frames * info.channels * static_cast<sf_count_t>(sizeof(short))));
+        m_durationMs = frames * 1000 / info.samplerate;
+        // The server starts a stream only once its buffer is full: a click shorter than the buffer
+        // is followed by silence up to its size, or it would never start.
+        if (m_pcm.size() < kSinkBufferBytes)
+            m_pcm.append(QByteArray(kSinkBufferBytes - m_pcm.size(), '\0'));
+        m_next = m_pcm.size();
+        m_started.invalidate();
+        // The stream is set up now, not at the first key: a stream that has just been created
+        // takes a moment before the server plays what it is given.
+        openSink();
+        return {};
+    }
+
+    bool isOpen() const override { return !m_pcm.isEmpty(); }
+
+    // The sound's own length decides, not the silence after it nor the sink's state (which stays
+    // active through that silence).
+    bool isPlaying() const override { return m_started.isValid() && m_started.elapsed() < m_durationMs; }
+
+    void play() override
+    {
+        if (m_pcm.isEmpty() || !openSink())
+            return;
+        m_next = 0;
+        m_started.start();
+        feed();
+        if (m_next < m_pcm.size())
+            m_feedTimer.start();
+    }
+
+private:
+    // The sink is opened once per format and stays open; a device that cannot be opened leaves
+    // the player silent for the rest of the run.
+    bool openSink()
+    {
+        if (m_device)
+            return true;
+        if (m_sinkFailed)
+            return false;
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            m_sinkFailed = true;
+            return false;
+        }
+        m_sink = std::make_unique<QAudioSink>(device, m_format);
+        m_sink->setBufferSize(kSinkBufferBytes);
+        m_device = m_sink->start();
+        if (!m_device || m_sink->error() != QAudio::NoError) {
+            m_device = nullptr;
+            m_sink.reset();
+            m_sinkFailed = true;
+            return false;
+        }
+        return true;
+    }
+
+    void closeSink()
+    {
+        m_feedTimer.stop();
+        if (m_sink)
+            m_sink->stop();
+        m_device = nullptr;
+        m_sink.reset();
+        m_sinkFailed = false;
+    }
+
+    // Push mode: hand the sink as much of the sound as its buffer takes now, the rest later.
+    void feed()
+    {
+        if (!m_device) {
+            m_feedTimer.stop();
+            return;
+        }
+        const qsizetype room = m_sink->bytesFree();
+        const qsizetype chunk = std::min(room, m_pcm.size() - m_next);
+        if (chunk > 0) {
+            const qint64 written = m_device->write(m_pcm.constData() + m_next, chunk);
+            if (written > 0)
+                m_next += written;
+        }
+        if (m_next >= m_pcm.size())
+            m_feedTimer.stop();
+    }
+
+    QByteArray m_pcm;
+    qsizetype m_next = 0;
+    sf_count_t m_durationMs = 0;
+    QElapsedTimer m_started;
+    QAudioFormat m_format;
+    std::unique_ptr<QAudioSink> m_sink;
+    QIODevice* m_device = nullptr;
+    bool m_sinkFailed = false;
+    QTimer m_feedTimer;
+};
+
+} // namespace
+} // namespace calc::sound
+
+extern "C" Q_DECL_EXPORT calc::sound::SoundPlayer* calc_create_sound_player()
+{
+    return new calc::sound::QtSoundPlayer();
+}

@@ -1,0 +1,164 @@
+// The key sound of the real program against a private PulseAudio server with a null sink: what
+// the sink's monitor records is what the program played. With the sound off, no audio library is
+// even mapped into the program.
+#include "face/geometry/HitMap.h"
+#include "support/PulseServer.h"
+#include "support/RealProgramFixture.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+namespace calc {
+namespace {
+
+using test::PulseServer;
+using test::xdotool;
+
+// A mono 16-bit wave file of a square wave: every sample is loud, so the loud samples recorded
+// measure how long it sounded.
+void writeSquareWave(const QString& path, int milliseconds)
+{
+    const int rate = 22050;
+    const int frames = rate * milliseconds / 1000;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<std::size_t>(i)] = (i / 25) % 2 ? 12000 : -12000;
+    const auto u32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    const auto data = static_cast<std::uint32_t>(frames * 2);
+    out.write("RIFF", 4);
+    u32(out, 36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(out, 16);
+    u16(out, 1);
+    u16(out, 1);
+    u32(out, rate);
+    u32(out, rate * 2);
+    u16(out, 2);
+    u16(out, 16);
+    out.write("data", 4);
+    u32(out, data);
+    out.write(reinterpret_cast<const char*>(samples.data()), data);
+}
+
+class KeySoundSession : public test::RealProgramFixture
+{
+protected:
+    KeySoundSession() { m_launchInSetUp = false; }
+
+    void SetUp() override
+    {
+        test::RealProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QString problem = m_pulse.start();
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
+
+    void startWith(const char* sound, const char* file)
+    {
+        QFile ini(m_folder.iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        QTextStream(&ini) << "[Settings]\r\nSound=" << sound << "\r\nFileSound=" << file << "\r\n";
+        ini.close();
+        ASSERT_NO_FATAL_FAILURE(launch(m_pulse.clientEnvironment()));
+    }
+
+    // Clicks the keys `gapMs` apart in one run of xdotool, so that the gap is the tool's own.
+    void clickKeysApart(const std::vector<std::string>& keys, int gapMs)
+    {
+        QStringList args;
+        const QPoint at = origin();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto p = face::gridPointOf(keys[i], 266, 479);
+            ASSERT_TRUE(p.has_value());
+            if (i > 0)
+                args << QStringLiteral("sleep") << QString::number(gapMs / 1000.0, 'f', 3);
+            args << QStringLiteral("mousemove") << QString::number(at.x() + p->x) << QString::number(at.y() + p->y)
+                 << QStringLiteral("click") << QStringLiteral("1");
+        }
+        xdotool(args);
+    }
+
+    std::vector<std::int16_t> record(const std::function<void()>& action, int tailMs = 700)
+    {
+        // A sound stream just set up is not played at once by a freshly started server: let both
+        // settle (the program sets its stream up while it loads the settings).
+        QThread::msleep(1500);
+        EXPECT_TRUE(m_pulse.startRecording());
+        QThread::msleep(300);
+        action();
+        QThread::msleep(static_cast<unsigned long>(tailMs));
+        return m_pulse.stopRecording();
+    }
+
+    QString maps()
+    {
+        QFile f(QStringLiteral("/proc/%1/maps").arg(m_process.processId()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    PulseServer m_pulse;
+};
+
+TEST_F(KeySoundSession, AKeyPressPlaysTheShippedClick)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav"));
+    pointAt(QPoint(133, 250));
+    const auto samples = record([this] { clickKeysApart({"5"}, 0); });
+    EXPECT_GT(PulseServer::loudSamples(samples, 300), PulseServer::kRate / 1000 * 5)
+        << "less than 5 ms of sound on the sink, of " << samples.size() << " samples recorded";
+    EXPECT_TRUE(maps().contains(QStringLiteral("libcalc_sound")));
+}
+
+TEST_F(KeySoundSession, ASecondKeyWhileTheSoundPlaysMakesNoSoundOfItsOwn)
+{
+    writeSquareWave(m_folder.programDir() + QStringLiteral("/Sys/Sound/Long.wav"), 200);
+    ASSERT_NO_FATAL_FAILURE(startWith("1", "Long.wav"));
+    pointAt(QPoint(133, 250));
+    const auto samples = record([this] { clickKeysApart({"1", "2"}, 50); });
+    const int expected = PulseServer::kRate / 5; // 200 ms
+    const int loud = PulseServer::loudSamples(samples);
+    // A restarted or a second sound would sound 250 ms or longer.
+    EXPECT_GT(loud, expected * 8 / 10);
+    EXPECT_LT(loud, expected * 115 / 100);
+}
+
+TEST_F(KeySoundSession, WithTheSoundOffNothingPlaysAndNoAudioLibraryIsMapped)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith("0", "Button1.wav"));
+    pointAt(QPoint(133, 250));
+    const auto samples = record([this] { clickKeysApart({"5", "6"}, 100); });
+    EXPECT_EQ(PulseServer::loudSamples(samples, 0), 0);
+    const QString mapped = maps();
+    ASSERT_FALSE(mapped.isEmpty());
+    for (const char* library : {"libcalc_sound", "libQt6Multimedia", "libpulse", "libsndfile", "libasound"})
+        EXPECT_FALSE(mapped.contains(QLatin1String(library))) << library;
+}
+
+TEST_F(KeySoundSession, WithoutAnAudioServerTheProgramStaysSilentAndWorks)
+{
+    QFile ini(m_folder.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    QTextStream(&ini) << "[Settings]\r\nSound=1\r\nFileSound=Button1.wav\r\n";
+    ini.close();
+    QProcessEnvironment noServer;
+    noServer.insert(QStringLiteral("PULSE_SERVER"),
+                    QStringLiteral("unix:") + m_folder.scratchPath() + QStringLiteral("/no-such-server"));
+    ASSERT_NO_FATAL_FAILURE(launch(noServer));
+    clickKeys("2 + 3 =");
+    EXPECT_EQ(endAndReadLog(SIGTERM), QByteArray("2 + 3 =\xA0"
+                                                 "5\r\n"
+                                                 "\r\n"));
+}
+
+} // namespace
+} // namespace calc
