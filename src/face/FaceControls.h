@@ -57,6 +57,12 @@ public:
     // Font and size: the label takes the size of its text.
     void setFaceFont(const QFont& font);
     void setFaceText(const QString& text);
+    // The box the label's text paints, in the label's own pixels (empty for an empty text).
+    QRect inkRect() const;
+
+private:
+    mutable QRect m_ink;
+    mutable bool m_inkKnown = false;
 };
 
 } // namespace calc::face

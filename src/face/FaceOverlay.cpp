@@ -24,6 +24,11 @@ QPoint toQPoint(const Point& p)
     return QPoint(p.x, p.y);
 }
 
+Rect toRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
 } // namespace
 
 FaceOverlay::FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder)
@@ -133,7 +138,21 @@ void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
         l->setFaceFont(faceFont(kSerifFamily, functionLabelFont(static_cast<FunctionLabel>(i), layout.size)));
         sizes[static_cast<std::size_t>(i)] = {l->width(), l->height()};
     }
-    const auto places = calc::face::placeFunctionLabels(layout, sizes);
+    auto places = calc::face::placeFunctionLabels(layout, sizes);
+    // Each exponent is set against its base by the boxes their letters really paint.
+    const auto at = [](auto& array, FunctionLabel l) -> auto&
+    {
+        return array[static_cast<std::size_t>(l)];
+    };
+    const std::pair<FunctionLabel, FunctionLabel> raised[] = {{FunctionLabel::E, FunctionLabel::Ex},
+                                                              {FunctionLabel::X, FunctionLabel::XY},
+                                                              {FunctionLabel::X21, FunctionLabel::X22}};
+    for (const auto& [base, part] : raised) {
+        const QRect baseInk = at(m_labels, base)->inkRect();
+        const QRect partInk = at(m_labels, part)->inkRect();
+        if (!baseInk.isEmpty() && !partInk.isEmpty())
+            at(places, part) = placeRaisedPart(at(places, base), toRect(baseInk), toRect(partInk));
+    }
     for (int i = 0; i < kFunctionLabelCount; ++i)
         m_labels[static_cast<std::size_t>(i)]->move(toQPoint(places[static_cast<std::size_t>(i)]));
 }
@@ -219,10 +238,16 @@ void FaceOverlay::refreshStripMarks(const OverlayState& state)
     if (m_stripMarkAngle->font() != font)
         m_stripMarkAngle->setFaceFont(font);
     m_stripMarkF->setTextColour(state.functions.arcMode ? kRed : kNavy);
-    m_stripMarkF->move(toQPoint(marks.labelF));
+    // The marks stay wholly inside the window and clear of the stay-on-top pin.
+    const Point pinPos = stayOnTopButtonPos(state.layout->size);
+    const Rect pin = state.settings.showSl ? Rect{pinPos.x, pinPos.y, kWindowButtonSide, kWindowButtonSide} : Rect{};
+    const auto placeMark = [&](FaceLabel* mark, Point place) {
+        mark->move(toQPoint(keepInkInside(place, toRect(mark->inkRect()), state.windowWidth, state.windowHeight, pin)));
+    };
+    placeMark(m_stripMarkF, marks.labelF);
     m_stripMarkF->setVisible(state.functions.fMode);
     m_stripMarkAngle->setFaceText(state.functions.radians ? QStringLiteral("р") : QStringLiteral("г"));
-    m_stripMarkAngle->move(toQPoint(marks.labelGR));
+    placeMark(m_stripMarkAngle, marks.labelGR);
     m_stripMarkAngle->show();
 }
 
