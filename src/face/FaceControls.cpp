@@ -95,6 +95,7 @@ QColor FaceLabel::textColour() const
 void FaceLabel::setFaceFont(const QFont& font)
 {
     m_inkKnown = false;
+    m_fontSet = true;
     setFont(font);
     adjustSize();
 }
@@ -105,7 +106,8 @@ void FaceLabel::setFaceText(const QString& text)
         return;
     m_inkKnown = false;
     setText(text);
-    adjustSize();
+    if (m_fontSet)
+        adjustSize();
 }
 
 } // namespace calc::face

@@ -100,19 +100,48 @@ QList<QWidget*> FaceOverlay::windowButtons() const
 
 void FaceOverlay::place(const FaceLayout& layout)
 {
+    m_layout = layout;
+    m_prepared = {};
     for (PictureControl* c : {m_fButtonUp, m_fButtonDown})
         c->setGeometry(toQRect(layout.fButton));
     for (PictureControl* c : {m_switchRadians, m_switchDegrees})
         c->setGeometry(toQRect(layout.angleSwitch));
-    renderPictures(layout);
-    placeFunctionLabels(layout);
     m_logPanel->setGeometry(toQRect(layout.logPanel));
-    m_logPanel->setLabelFontPixelSize(pixelsForPoints(layout.logFont));
-    m_memoryLabel->setFaceFont(faceFont(kSansFamily, layout.memoryFont));
     m_memoryLabel->move(toQPoint(layout.memoryLabel));
+    const int side = layout.size == 4 ? 14 : 7;
+    m_activity->resize(side, side);
+    m_topButton->resize(kWindowButtonSide, kWindowButtonSide);
+    m_minButton->resize(kWindowButtonSide, kWindowButtonSide);
 }
 
-void FaceOverlay::renderPictures(const FaceLayout& layout)
+void FaceOverlay::prepareShown(const FaceSettings& settings)
+{
+    if (settings.engine.showBtnF && !m_prepared.functions) {
+        renderFunctionPictures(m_layout);
+        placeFunctionLabels(m_layout);
+        m_prepared.functions = true;
+    }
+    if (settings.inAct && !m_prepared.activity) {
+        const int side = m_layout.size == 4 ? 14 : 7;
+        m_activity->setPictures(art::activityMark(false, side), art::activityMark(true, side));
+        m_prepared.activity = true;
+    }
+    if (settings.showSl && !m_prepared.windowButtons) {
+        m_topButton->setPictures(art::stayOnTopGlyph(false), art::stayOnTopGlyph(true));
+        m_minButton->setPictures(art::minimizeGlyph(false), art::minimizeGlyph(true));
+        m_prepared.windowButtons = true;
+    }
+    if (settings.showMem && !m_prepared.memory) {
+        m_memoryLabel->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
+        m_prepared.memory = true;
+    }
+    if (settings.showLog && !m_prepared.log) {
+        m_logPanel->setLabelFontPixelSize(pixelsForPoints(m_layout.logFont));
+        m_prepared.log = true;
+    }
+}
+
+void FaceOverlay::renderFunctionPictures(const FaceLayout& layout)
 {
     const QRect f = toQRect(layout.fButton);
     m_fButtonUp->setPictures(art::fButton(false, f.width()));
@@ -121,13 +150,6 @@ void FaceOverlay::renderPictures(const FaceLayout& layout)
     const QSize sw = QSize(52, 14).scaled(toQRect(layout.angleSwitch).size(), Qt::KeepAspectRatio);
     m_switchDegrees->setPictures(art::angleSwitch(false, sw));
     m_switchRadians->setPictures(art::angleSwitch(true, sw));
-    const int side = layout.size == 4 ? 14 : 7;
-    m_activity->setPictures(art::activityMark(false, side), art::activityMark(true, side));
-    m_activity->resize(side, side);
-    m_topButton->setPictures(art::stayOnTopGlyph(false), art::stayOnTopGlyph(true));
-    m_minButton->setPictures(art::minimizeGlyph(false), art::minimizeGlyph(true));
-    m_topButton->resize(kWindowButtonSide, kWindowButtonSide);
-    m_minButton->resize(kWindowButtonSide, kWindowButtonSide);
 }
 
 void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
@@ -159,6 +181,7 @@ void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
 
 void FaceOverlay::showForm(const OverlayState& state)
 {
+    prepareShown(state.settings);
     const bool indicatorOnly = state.form == FaceForm::IndicatorOnly;
     if (state.settings.showLog)
         m_logPanel->setVisible(!indicatorOnly);
@@ -197,6 +220,7 @@ void FaceOverlay::refresh(const OverlayState& state)
 {
     const FaceSettings& s = state.settings;
     const FaceLayout& layout = *state.layout;
+    prepareShown(s);
     refreshStripMarks(state);
 
     m_activity->setVisible(s.inAct);
