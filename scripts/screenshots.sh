@@ -78,6 +78,9 @@ start 2 0 0
 id=$(window_id)
 eval "$(xdotool getwindowgeometry --shell "$id")"
 xdotool mousemove $((X + 130)) $((Y + 300)) click 3
-sleep 0.6
-import -window root -crop "$((WIDTH + 260))x$((HEIGHT + 16))+$((X - 8))+$((Y - 8))" +repage "$out/menu.png"
+sleep 0.4
+# The pointer on "Размер": the item under it lit and the sizes opened beside it.
+xdotool mousemove $((X + 180)) $((Y + 365))
+sleep 0.8
+import -window root -crop "$((WIDTH + 420))x$((HEIGHT + 220))+$((X - 8))+$((Y - 8))" +repage "$out/menu.png"
 stop

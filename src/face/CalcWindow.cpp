@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace calc::face {
 
@@ -145,6 +146,7 @@ void CalcWindow::layOut(int size, const QRect& screen, bool hoverFullFace)
     logPanel()->model().setFaceSize(size, screen.height());
     m_layout = computeLayout(size, screen.height());
     m_face = m_art.up(faceSize());
+    m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize());
 
     m_overlay.place(m_layout);
     m_form = chooseFaceForm(m_hoverFullFace, m_settings.noKeyboard, m_settings.onlyDisplay);
@@ -214,6 +216,12 @@ void CalcWindow::paintEvent(QPaintEvent* event)
 {
     if (m_face.isNull())
         return;
+    if (m_pressedLookPending) {
+        // A pressed face that must be drawn from the artwork is drawn in the idle moment after
+        // this paint, not at the first press; a ready-made one is unpacked at the first press.
+        m_pressedLookPending = false;
+        QTimer::singleShot(0, this, [this] { m_art.down(faceSize()); });
+    }
     QPainter painter(this);
     for (const QRect& r : event->region()) {
         const QRect source = r.translated(0, -m_faceTop);

@@ -123,6 +123,7 @@ private:
         bool operator==(const MaskKey&) const = default;
     };
     MaskKey m_maskKey;
+    bool m_pressedLookPending = false; // the pressed face is to be drawn after the next paint
     QImage m_indicator;
     QPoint m_indicatorPos;
     std::optional<KeyRect> m_pressedKey;

@@ -51,6 +51,11 @@ const QImage& FaceArt::picture(Look look, QSize size)
     return m_cache.emplace(key, std::move(img)).first->second;
 }
 
+bool FaceArt::pressedLookReadyMade(QSize size)
+{
+    return prerendered::sizes(prerendered::Picture::FaceDown).contains(size);
+}
+
 QImage FaceArt::up(QSize size)
 {
     return picture(Look::Up, size);

@@ -57,6 +57,10 @@ public:
     // Replaces the pixels of target inside area (clipped to both pictures) with those of source.
     static void copyArea(QImage& target, const QImage& source, const QRect& area);
 
+    // True when the pressed face of this size comes ready-made (unpacking it takes a few
+    // milliseconds); false when it has to be drawn from the artwork.
+    static bool pressedLookReadyMade(QSize size);
+
     // Drops every cached rendering.
     void clearCache();
 
