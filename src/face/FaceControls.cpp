@@ -13,7 +13,7 @@ QString functionLabelObjectName(FunctionLabel label)
 
 namespace {
 // At this height and below, letters get a pixel of air between them.
-constexpr int kTightestPixelSize = 11;
+constexpr int kTightestPixelSize = 13;
 } // namespace
 
 int pixelsForPoints(int points)
