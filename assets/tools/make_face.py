@@ -125,10 +125,13 @@ class Svg:
             a += ' opacity="%s"' % f(opacity)
         self.add(a + "/>")
 
-    def text(self, x, y, s, size, fill, weight="bold", anchor="middle", family=FONT, style="normal"):
+    def text(self, x, y, s, size, fill, weight="bold", anchor="middle", family=FONT, style="normal", room=None):
+        # room: the width the text may take when a small face draws it larger than its scale
+        # (data-room, read by the program's renderer; SVG renderers ignore it).
+        extra = ' data-room="%s"' % f(room) if room is not None else ""
         self.add('<text x="%s" y="%s" font-family="%s" font-size="%s" font-weight="%s" '
-                 'font-style="%s" text-anchor="%s" fill="%s">%s</text>'
-                 % (f(x), f(y), family, f(size), weight, style, anchor, fill, s))
+                 'font-style="%s" text-anchor="%s" fill="%s"%s>%s</text>'
+                 % (f(x), f(y), family, f(size), weight, style, anchor, fill, extra, s))
 
     def write(self, path):
         out = ['<?xml version="1.0" encoding="UTF-8"?>',
@@ -200,7 +203,8 @@ def draw_display(s):
     # The liquid-crystal window itself: flat, RGB(150,166,136).
     s.rect(78, 210, 350, 60, fill="#96a688")
     # Printed caption under the window.
-    s.text(253.5, 289, "8 РАЗРЯДОВ  ·  СОЛНЕЧНОЕ ПИТАНИЕ", 8.5, "#55595d", weight="normal")
+    s.text(253.5, 289, "8 РАЗРЯДОВ  ·  СОЛНЕЧНОЕ ПИТАНИЕ", 8.5, "#55595d", weight="normal",
+           room=400)
 
 
 def draw_band(s):
@@ -208,7 +212,8 @@ def draw_band(s):
     s.rect(30, 305, 447, 30, 6, fill="#b9b3a6")
     s.linear("band", [(0, "#ebe8e0"), (1, "#e1ddd3")])
     s.rect(30, 306, 447, 28, 6, fill="url(#band)")
-    s.text(46, 325.5, "МИКРОКАЛЬКУЛЯТОР", 12, "#4a4741", weight="bold", anchor="start")
+    s.text(46, 325.5, "МИКРОКАЛЬКУЛЯТОР", 12, "#4a4741", weight="bold", anchor="start",
+           room=162)
     s.rect(214, 317.5, 118, 2, fill="#b14a36")
     s.rect(214, 321.5, 118, 2, fill="#3f6aa8")
     # Emblem: a dark badge with the model name.

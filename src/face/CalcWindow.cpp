@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 
 namespace calc::face {
 
@@ -40,14 +42,19 @@ CalcWindow::CalcWindow(MemoLog& log, LogBuilder& logBuilder, QWidget* parent)
     for (QWidget* w : m_overlay.controls())
         w->installEventFilter(this);
 
-    // Laid out at the normal size from the start, so that the window is whole before any size
-    // is chosen (a settings file may choose none).
+    // Sized for the normal face from the start; its pictures wait for the first layout, which the
+    // settings normally ask for before the window shows (the first show lays it out otherwise).
     m_screen = primaryScreenGeometry();
     m_layout = computeLayout(2, m_screen.height());
-    m_face = m_art.up(faceSize());
     setFixedSize(faceSize());
     m_overlay.place(m_layout);
-    updateMask();
+}
+
+void CalcWindow::showEvent(QShowEvent* event)
+{
+    if (m_face.isNull())
+        layOut(m_layout.size, m_screen, m_hoverFullFace);
+    QWidget::showEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,6 +146,7 @@ void CalcWindow::layOut(int size, const QRect& screen, bool hoverFullFace)
     logPanel()->model().setFaceSize(size, screen.height());
     m_layout = computeLayout(size, screen.height());
     m_face = m_art.up(faceSize());
+    m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize());
 
     m_overlay.place(m_layout);
     m_form = chooseFaceForm(m_hoverFullFace, m_settings.noKeyboard, m_settings.onlyDisplay);
@@ -163,9 +171,19 @@ void CalcWindow::updateMask()
 {
     if (!m_shapeMaskEnabled) {
         clearMask();
+        m_maskKey = MaskKey{}; // set again in full when the shape comes back
         return;
     }
+    if (m_face.isNull())
+        return; // not laid out yet
     // White is see-through: only the calculator's body (and the window buttons over it) is shown.
+    MaskKey key{faceSize(), m_faceTop, height(), {}};
+    for (QWidget* w : m_overlay.windowButtons())
+        if (w->isVisibleTo(this))
+            key.buttons.append(w->geometry());
+    if (key == m_maskKey)
+        return; // the same shape as the one set
+    m_maskKey = key;
     const QImage visible = m_art.up(faceSize()).copy(0, -m_faceTop, m_layout.width, height());
     const QBitmap shape = QPixmap::fromImage(visible).createMaskFromColor(Qt::white, Qt::MaskInColor);
     QRegion region(shape);
@@ -209,6 +227,14 @@ void CalcWindow::drawPressedKey(bool pressed)
 
 void CalcWindow::paintEvent(QPaintEvent* event)
 {
+    if (m_face.isNull())
+        return;
+    if (m_pressedLookPending) {
+        // A pressed face that must be drawn from the artwork is drawn in the idle moment after
+        // this paint, not at the first press; a ready-made one is unpacked at the first press.
+        m_pressedLookPending = false;
+        QTimer::singleShot(0, this, [this] { m_art.down(faceSize()); });
+    }
     QPainter painter(this);
     for (const QRect& r : event->region()) {
         const QRect source = r.translated(0, -m_faceTop);

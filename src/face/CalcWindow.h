@@ -75,6 +75,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -116,7 +117,18 @@ private:
     int m_faceTop = 0;
     bool m_hoverFullFace = false;
 
-    QImage m_face; // the face as shown, keys drawn pressed and released on it
+    QImage m_face; // the face as shown, keys drawn pressed and released on it; null until laid out
+    // What the window's shape was last made from: the same again is not made twice.
+    struct MaskKey
+    {
+        QSize face;
+        int faceTop = 0;
+        int height = 0;
+        QList<QRect> buttons;
+        bool operator==(const MaskKey&) const = default;
+    };
+    MaskKey m_maskKey;
+    bool m_pressedLookPending = false; // the pressed face is to be drawn after the next paint
     QImage m_indicator;
     QPoint m_indicatorPos;
     std::optional<KeyRect> m_pressedKey;

@@ -2,12 +2,19 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace calc::face {
 
 QString functionLabelObjectName(FunctionLabel label)
 {
     return QStringLiteral("functionLabel%1").arg(static_cast<int>(label));
 }
+
+namespace {
+// At this height and below, letters get a pixel of air between them.
+constexpr int kTightestPixelSize = 13;
+} // namespace
 
 int pixelsForPoints(int points)
 {
@@ -26,6 +33,10 @@ QFont faceFont(const char* family, int points, bool bold)
     QFont font(QString::fromLatin1(family));
     font.setPixelSize(pixelsForPoints(points));
     font.setBold(bold);
+    // Small letters snapped to whole pixels stay apart ("rn" must not melt into "m").
+    font.setHintingPreference(QFont::PreferFullHinting);
+    if (font.pixelSize() <= kTightestPixelSize)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     return font;
 }
 
@@ -83,6 +94,8 @@ QColor FaceLabel::textColour() const
 
 void FaceLabel::setFaceFont(const QFont& font)
 {
+    m_inkKnown = false;
+    m_fontSet = true;
     setFont(font);
     adjustSize();
 }
@@ -91,8 +104,48 @@ void FaceLabel::setFaceText(const QString& text)
 {
     if (text == this->text())
         return;
+    m_inkKnown = false;
     setText(text);
-    adjustSize();
+    if (m_fontSet)
+        adjustSize();
+}
+
+} // namespace calc::face
+
+namespace calc::face {
+
+QRect FaceLabel::inkRect() const
+{
+    if (m_inkKnown)
+        return m_ink;
+    // Measured on the pixels the text really paints: a font's metrics say where its glyphs may
+    // reach, not where this glyph does.
+    QImage img(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setFont(font());
+        p.setPen(Qt::black);
+        p.drawText(contentsRect(), static_cast<int>(alignment()), text());
+    }
+    int left = img.width();
+    int right = -1;
+    int top = img.height();
+    int bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    m_ink = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    m_inkKnown = true;
+    return m_ink;
 }
 
 } // namespace calc::face

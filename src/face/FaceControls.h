@@ -54,9 +54,17 @@ public:
     FaceLabel(const QString& name, const QString& text, QWidget* parent);
     void setTextColour(const QColor& colour);
     QColor textColour() const;
-    // Font and size: the label takes the size of its text.
+    // Font and size: the label takes the size of its text (from the first font on; before it the
+    // label keeps its text unmeasured).
     void setFaceFont(const QFont& font);
     void setFaceText(const QString& text);
+    // The box the label's text paints, in the label's own pixels (empty for an empty text).
+    QRect inkRect() const;
+
+private:
+    bool m_fontSet = false; // the label measures its text only once it has its font
+    mutable QRect m_ink;
+    mutable bool m_inkKnown = false;
 };
 
 } // namespace calc::face

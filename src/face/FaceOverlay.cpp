@@ -24,6 +24,11 @@ QPoint toQPoint(const Point& p)
     return QPoint(p.x, p.y);
 }
 
+Rect toRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
 } // namespace
 
 FaceOverlay::FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder)
@@ -95,19 +100,48 @@ QList<QWidget*> FaceOverlay::windowButtons() const
 
 void FaceOverlay::place(const FaceLayout& layout)
 {
+    m_layout = layout;
+    m_prepared = {};
     for (PictureControl* c : {m_fButtonUp, m_fButtonDown})
         c->setGeometry(toQRect(layout.fButton));
     for (PictureControl* c : {m_switchRadians, m_switchDegrees})
         c->setGeometry(toQRect(layout.angleSwitch));
-    renderPictures(layout);
-    placeFunctionLabels(layout);
     m_logPanel->setGeometry(toQRect(layout.logPanel));
-    m_logPanel->setLabelFontPixelSize(pixelsForPoints(layout.logFont));
-    m_memoryLabel->setFaceFont(faceFont(kSansFamily, layout.memoryFont));
     m_memoryLabel->move(toQPoint(layout.memoryLabel));
+    const int side = layout.size == 4 ? 14 : 7;
+    m_activity->resize(side, side);
+    m_topButton->resize(kWindowButtonSide, kWindowButtonSide);
+    m_minButton->resize(kWindowButtonSide, kWindowButtonSide);
 }
 
-void FaceOverlay::renderPictures(const FaceLayout& layout)
+void FaceOverlay::prepareShown(const FaceSettings& settings)
+{
+    if (settings.engine.showBtnF && !m_prepared.functions) {
+        renderFunctionPictures(m_layout);
+        placeFunctionLabels(m_layout);
+        m_prepared.functions = true;
+    }
+    if (settings.inAct && !m_prepared.activity) {
+        const int side = m_layout.size == 4 ? 14 : 7;
+        m_activity->setPictures(art::activityMark(false, side), art::activityMark(true, side));
+        m_prepared.activity = true;
+    }
+    if (settings.showSl && !m_prepared.windowButtons) {
+        m_topButton->setPictures(art::stayOnTopGlyph(false), art::stayOnTopGlyph(true));
+        m_minButton->setPictures(art::minimizeGlyph(false), art::minimizeGlyph(true));
+        m_prepared.windowButtons = true;
+    }
+    if (settings.showMem && !m_prepared.memory) {
+        m_memoryLabel->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
+        m_prepared.memory = true;
+    }
+    if (settings.showLog && !m_prepared.log) {
+        m_logPanel->setLabelFontPixelSize(pixelsForPoints(m_layout.logFont));
+        m_prepared.log = true;
+    }
+}
+
+void FaceOverlay::renderFunctionPictures(const FaceLayout& layout)
 {
     const QRect f = toQRect(layout.fButton);
     m_fButtonUp->setPictures(art::fButton(false, f.width()));
@@ -116,13 +150,6 @@ void FaceOverlay::renderPictures(const FaceLayout& layout)
     const QSize sw = QSize(52, 14).scaled(toQRect(layout.angleSwitch).size(), Qt::KeepAspectRatio);
     m_switchDegrees->setPictures(art::angleSwitch(false, sw));
     m_switchRadians->setPictures(art::angleSwitch(true, sw));
-    const int side = layout.size == 4 ? 14 : 7;
-    m_activity->setPictures(art::activityMark(false, side), art::activityMark(true, side));
-    m_activity->resize(side, side);
-    m_topButton->setPictures(art::stayOnTopGlyph(false), art::stayOnTopGlyph(true));
-    m_minButton->setPictures(art::minimizeGlyph(false), art::minimizeGlyph(true));
-    m_topButton->resize(kWindowButtonSide, kWindowButtonSide);
-    m_minButton->resize(kWindowButtonSide, kWindowButtonSide);
 }
 
 void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
@@ -133,13 +160,28 @@ void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
         l->setFaceFont(faceFont(kSerifFamily, functionLabelFont(static_cast<FunctionLabel>(i), layout.size)));
         sizes[static_cast<std::size_t>(i)] = {l->width(), l->height()};
     }
-    const auto places = calc::face::placeFunctionLabels(layout, sizes);
+    auto places = calc::face::placeFunctionLabels(layout, sizes);
+    // Each exponent is set against its base by the boxes their letters really paint.
+    const auto at = [](auto& array, FunctionLabel l) -> auto&
+    {
+        return array[static_cast<std::size_t>(l)];
+    };
+    const std::pair<FunctionLabel, FunctionLabel> raised[] = {{FunctionLabel::E, FunctionLabel::Ex},
+                                                              {FunctionLabel::X, FunctionLabel::XY},
+                                                              {FunctionLabel::X21, FunctionLabel::X22}};
+    for (const auto& [base, part] : raised) {
+        const QRect baseInk = at(m_labels, base)->inkRect();
+        const QRect partInk = at(m_labels, part)->inkRect();
+        if (!baseInk.isEmpty() && !partInk.isEmpty())
+            at(places, part) = placeRaisedPart(at(places, base), toRect(baseInk), toRect(partInk));
+    }
     for (int i = 0; i < kFunctionLabelCount; ++i)
         m_labels[static_cast<std::size_t>(i)]->move(toQPoint(places[static_cast<std::size_t>(i)]));
 }
 
 void FaceOverlay::showForm(const OverlayState& state)
 {
+    prepareShown(state.settings);
     const bool indicatorOnly = state.form == FaceForm::IndicatorOnly;
     if (state.settings.showLog)
         m_logPanel->setVisible(!indicatorOnly);
@@ -178,6 +220,7 @@ void FaceOverlay::refresh(const OverlayState& state)
 {
     const FaceSettings& s = state.settings;
     const FaceLayout& layout = *state.layout;
+    prepareShown(s);
     refreshStripMarks(state);
 
     m_activity->setVisible(s.inAct);
@@ -219,10 +262,16 @@ void FaceOverlay::refreshStripMarks(const OverlayState& state)
     if (m_stripMarkAngle->font() != font)
         m_stripMarkAngle->setFaceFont(font);
     m_stripMarkF->setTextColour(state.functions.arcMode ? kRed : kNavy);
-    m_stripMarkF->move(toQPoint(marks.labelF));
+    // The marks stay wholly inside the window and clear of the stay-on-top pin.
+    const Point pinPos = stayOnTopButtonPos(state.layout->size);
+    const Rect pin = state.settings.showSl ? Rect{pinPos.x, pinPos.y, kWindowButtonSide, kWindowButtonSide} : Rect{};
+    const auto placeMark = [&](FaceLabel* mark, Point place) {
+        mark->move(toQPoint(keepInkInside(place, toRect(mark->inkRect()), state.windowWidth, state.windowHeight, pin)));
+    };
+    placeMark(m_stripMarkF, marks.labelF);
     m_stripMarkF->setVisible(state.functions.fMode);
     m_stripMarkAngle->setFaceText(state.functions.radians ? QStringLiteral("р") : QStringLiteral("г"));
-    m_stripMarkAngle->move(toQPoint(marks.labelGR));
+    placeMark(m_stripMarkAngle, marks.labelGR);
     m_stripMarkAngle->show();
 }
 

@@ -61,6 +61,8 @@ public:
     Role roleOf(const QWidget* control) const;
 
     // Places and sizes every control for a layout; they keep their full-face places in every form.
+    // A control's pictures and fonts are made when it is first shown for the layout: the default
+    // face shows no text, and measuring text is what wakes the font machinery.
     void place(const FaceLayout& layout);
     // The controls a face form hides or brings back.
     void showForm(const OverlayState& state);
@@ -76,8 +78,10 @@ public:
     QList<QWidget*> windowButtons() const;
 
 private:
+    // Makes what the controls the settings show need for the current layout (once per layout).
+    void prepareShown(const FaceSettings& settings);
     void placeFunctionLabels(const FaceLayout& layout);
-    void renderPictures(const FaceLayout& layout);
+    void renderFunctionPictures(const FaceLayout& layout);
     void refreshStripMarks(const OverlayState& state);
     void refreshWindowButtons(const OverlayState& state);
     void refreshFunctionMarks(const OverlayState& state);
@@ -95,6 +99,16 @@ private:
     PictureControl* m_activity = nullptr;
     PictureControl* m_topButton = nullptr;
     PictureControl* m_minButton = nullptr;
+
+    FaceLayout m_layout;
+    struct Prepared
+    {
+        bool functions = false;
+        bool activity = false;
+        bool windowButtons = false;
+        bool memory = false;
+        bool log = false;
+    } m_prepared;
 };
 
 } // namespace calc::face

@@ -1,165 +1,69 @@
 #include "face/art/FaceArt.h"
 
+#include "face/art/FaceRender.h"
+#include "face/art/Prerendered.h"
+
 #include <QFile>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <cmath>
 #include <cstring>
-#include <vector>
-
-// Q_INIT_RESOURCE must be used outside any namespace; the assets live in a static library.
-static void initArtResources()
-{
-    Q_INIT_RESOURCE(face_art);
-}
 
 namespace calc::face {
 
 namespace {
 
-constexpr QRgb kWhite = 0xffffffff;
 constexpr QRgb kNearWhite = 0xfffefefe;
-constexpr std::size_t kMaxCachedSizes = 4;
-
-std::unique_ptr<QSvgRenderer> loadSvg(const QString& path)
-{
-    auto svg = std::make_unique<QSvgRenderer>(path);
-    if (!svg->isValid())
-        return nullptr;
-    return svg;
-}
-
-// White pixels reachable from the picture's edge through white are the outside (see-through);
-// any other pure white pixel is inside the body and is made off-white.
-void keepWhiteOutsideOnly(QImage& img)
-{
-    const int w = img.width();
-    const int h = img.height();
-    if (w == 0 || h == 0)
-        return;
-    std::vector<unsigned char> outside(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    std::vector<std::pair<int, int>> stack;
-    auto at = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(img.scanLine(y))[x]; };
-    auto index = [w](int x, int y) {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-    };
-    auto seed = [&](int x, int y) {
-        if (!outside[index(x, y)] && at(x, y) == kWhite) {
-            outside[index(x, y)] = 1;
-            stack.emplace_back(x, y);
-        }
-    };
-    for (int x = 0; x < w; ++x) {
-        seed(x, 0);
-        seed(x, h - 1);
-    }
-    for (int y = 0; y < h; ++y) {
-        seed(0, y);
-        seed(w - 1, y);
-    }
-    while (!stack.empty()) {
-        const auto [x, y] = stack.back();
-        stack.pop_back();
-        if (x > 0)
-            seed(x - 1, y);
-        if (x + 1 < w)
-            seed(x + 1, y);
-        if (y > 0)
-            seed(x, y - 1);
-        if (y + 1 < h)
-            seed(x, y + 1);
-    }
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (!outside[index(x, y)] && at(x, y) == kWhite)
-                at(x, y) = kNearWhite;
-        }
-    }
-}
+constexpr std::size_t kMaxCachedPictures = 6;
 
 } // namespace
 
-void registerArtResources()
-{
-    static const bool once = [] {
-        initArtResources();
-        return true;
-    }();
-    (void)once;
-}
-
-QImage renderFace(QSvgRenderer& svg, QSize size)
-{
-    // Rendered on transparent first: the body's coverage of each edge pixel decides whether the
-    // pixel belongs to the window's shape. Pixels less than half covered become the see-through
-    // white; the others are put on white. Blending every edge pixel with white instead would leave
-    // a ring of almost-white pixels around the body, a light halo on a dark desktop.
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        svg.render(&p, QRectF(0, 0, size.width(), size.height()));
-    }
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            if (a < 128) {
-                line[x] = kWhite;
-            } else if (a < 255) {
-                const int rest = 255 - a; // premultiplied: over white adds the uncovered part
-                line[x] = qRgba(qRed(p) + rest, qGreen(p) + rest, qBlue(p) + rest, 255);
-            }
-        }
-    }
-    keepWhiteOutsideOnly(img);
-    return img;
-}
-
-FaceArt::FaceArt()
-{
-    registerArtResources();
-    m_upSvg = loadSvg(QStringLiteral(":/face/face.svg"));
-    m_downSvg = loadSvg(QStringLiteral(":/face/face_down.svg"));
-}
+FaceArt::FaceArt() = default;
 
 FaceArt::~FaceArt() = default;
 
 bool FaceArt::isValid() const
 {
-    return m_upSvg && m_downSvg;
+    registerArtResources();
+    return QFile::exists(QStringLiteral(":/face/face.svg")) && QFile::exists(QStringLiteral(":/face/face_down.svg"));
 }
 
-const FaceArt::Rendered& FaceArt::rendered(QSize size)
+const QImage& FaceArt::picture(Look look, QSize size)
 {
-    const auto key = std::make_pair(size.width(), size.height());
+    const auto key = std::make_tuple(look, size.width(), size.height());
     if (auto it = m_cache.find(key); it != m_cache.end())
         return it->second;
-    if (m_cache.size() >= kMaxCachedSizes)
+    if (m_cache.size() >= kMaxCachedPictures)
         m_cache.clear(); // sizes change rarely; a full reset keeps this simple
-    Rendered r;
-    if (isValid() && !size.isEmpty()) {
-        r.up = renderFace(*m_upSvg, size);
-        r.down = renderFace(*m_downSvg, size);
-    } else {
-        r.up = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        r.up.fill(kNearWhite);
-        r.down = r.up;
+    QImage img;
+    if (!size.isEmpty()) {
+        img = prerendered::find(look == Look::Up ? prerendered::Picture::FaceUp : prerendered::Picture::FaceDown, size);
+        if (img.isNull()) {
+            // No picture made at build time for this size: draw it; the artwork is released after.
+            img = renderFace(artworkSvg(look == Look::Up ? QStringLiteral(":/face/face.svg")
+                                                         : QStringLiteral(":/face/face_down.svg")),
+                             size);
+        }
     }
-    return m_cache.emplace(key, std::move(r)).first->second;
+    if (img.isNull()) {
+        img = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        img.fill(kNearWhite);
+    }
+    return m_cache.emplace(key, std::move(img)).first->second;
+}
+
+bool FaceArt::pressedLookReadyMade(QSize size)
+{
+    return prerendered::sizes(prerendered::Picture::FaceDown).contains(size);
 }
 
 QImage FaceArt::up(QSize size)
 {
-    return rendered(size).up;
+    return picture(Look::Up, size);
 }
 
 QImage FaceArt::down(QSize size)
 {
-    return rendered(size).down;
+    return picture(Look::Down, size);
 }
 
 QRect FaceArt::scaledArea(int left, int top, int right, int bottom, QSize faceSize)
@@ -191,12 +95,12 @@ void FaceArt::copyArea(QImage& target, const QImage& source, const QRect& area)
 
 void FaceArt::showPressed(QImage& shown, const QRect& area)
 {
-    copyArea(shown, rendered(shown.size()).down, area);
+    copyArea(shown, picture(Look::Down, shown.size()), area);
 }
 
 void FaceArt::showReleased(QImage& shown, const QRect& area)
 {
-    copyArea(shown, rendered(shown.size()).up, area);
+    copyArea(shown, picture(Look::Up, shown.size()), area);
 }
 
 void FaceArt::clearCache()

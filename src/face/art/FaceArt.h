@@ -7,10 +7,7 @@
 #include <QSize>
 
 #include <map>
-#include <memory>
-#include <utility>
-
-class QSvgRenderer;
+#include <tuple>
 
 // The calculator's face pictures, rendered from our vector artwork at the size the window shows.
 //
@@ -19,7 +16,9 @@ class QSvgRenderer;
 //   - down(size): every key down (the source of the pressed look),
 //   - the shown picture, which the window owns: start it as a copy of up(size), then call
 //     showPressed()/showReleased() on it.
-// Both renderings are cached per size, so a size change renders once and a key press only copies
+// Each picture is made when first asked for (the pressed face waits for the first press): taken
+// from the pictures made at build time for the fixed sizes, drawn from the vector artwork for any
+// other size (which is then released). Pictures are cached per size, so a key press only copies
 // one small rectangle. The pictures are opaque (Format_ARGB32_Premultiplied, alpha 255 everywhere):
 // pure white RGB(255,255,255) appears only outside the body (corners and margin) and is the
 // window's see-through colour; build the window's shape mask from it.
@@ -31,7 +30,7 @@ public:
     static constexpr int kRefWidth = kReferenceWidth;
     static constexpr int kRefHeight = kReferenceHeight;
 
-    // Loads the artwork from the resources (":/face/face.svg" and ":/face/face_down.svg").
+    // Loads nothing yet.
     FaceArt();
     ~FaceArt();
     FaceArt(const FaceArt&) = delete;
@@ -58,28 +57,22 @@ public:
     // Replaces the pixels of target inside area (clipped to both pictures) with those of source.
     static void copyArea(QImage& target, const QImage& source, const QRect& area);
 
+    // True when the pressed face of this size comes ready-made (unpacking it takes a few
+    // milliseconds); false when it has to be drawn from the artwork.
+    static bool pressedLookReadyMade(QSize size);
+
     // Drops every cached rendering.
     void clearCache();
 
 private:
-    struct Rendered
+    enum class Look
     {
-        QImage up;
-        QImage down;
+        Up,
+        Down,
     };
-    const Rendered& rendered(QSize size);
+    const QImage& picture(Look look, QSize size);
 
-    std::unique_ptr<QSvgRenderer> m_upSvg;
-    std::unique_ptr<QSvgRenderer> m_downSvg;
-    std::map<std::pair<int, int>, Rendered> m_cache;
+    std::map<std::tuple<Look, int, int>, QImage> m_cache;
 };
-
-// Registers the artwork's resources (":/face/..."); safe to call more than once.
-void registerArtResources();
-
-// Renders one face artwork at size on white; edge pixels less than half covered by the body turn
-// white (outside), and pure white left inside the body is nudged to RGB(254,254,254) so that only
-// the outside stays see-through.
-QImage renderFace(QSvgRenderer& svg, QSize size);
 
 } // namespace calc::face

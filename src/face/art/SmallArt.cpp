@@ -1,13 +1,13 @@
 #include "face/art/SmallArt.h"
 
-#include "face/art/FaceArt.h"
+#include "face/art/FaceRender.h"
+#include "face/art/Prerendered.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -186,18 +186,14 @@ QImage minimizeGlyph(bool twoWindows)
 
 QIcon appIcon()
 {
-    registerArtResources();
+    // The sizes a desktop asks for, made at build time; the artwork is drawn only if none were.
     QIcon icon;
-    QSvgRenderer svg(QStringLiteral(":/face/icon.svg"));
-    if (!svg.isValid())
-        return icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-        QImage img = blank(QSize(side, side));
-        QPainter p(&img);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        svg.render(&p, QRectF(0, 0, side, side));
-        p.end();
-        icon.addPixmap(QPixmap::fromImage(img));
+    for (const QSize& side : prerendered::sizes(prerendered::Picture::Icon))
+        icon.addPixmap(QPixmap::fromImage(prerendered::find(prerendered::Picture::Icon, side)));
+    if (icon.isNull()) {
+        const QByteArray svg = artworkSvg(QStringLiteral(":/face/icon.svg"));
+        for (int side : {16, 24, 32, 48})
+            icon.addPixmap(QPixmap::fromImage(renderIcon(svg, side)));
     }
     return icon;
 }

@@ -1,5 +1,6 @@
 #include "face/geometry/FaceGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -290,6 +291,38 @@ StripMarks stripMarks(int size, int faceHeight, int faceTop)
         return {16, {H * 37 / 640, T + H * 175 / 640}, {H * 38 / 640, T + H * 141 / 640}};
     }
     }
+}
+
+Point keepInkInside(Point place, const Rect& ink, int windowWidth, int windowHeight, const Rect& obstacle)
+{
+    constexpr int kAir = 1; // pixels left free between the mark and the window's edge or the pin
+    Point p = place;
+    const int top = p.y + ink.top;
+    const int bottom = p.y + ink.bottom();
+    if (top < kAir)
+        p.y += kAir - top;
+    else if (bottom > windowHeight - 1 - kAir)
+        p.y -= std::min(top - kAir, bottom - (windowHeight - 1 - kAir));
+    const Rect painted{p.x + ink.left, p.y + ink.top, ink.width, ink.height};
+    const bool meets = obstacle.width > 0 && obstacle.height > 0 && painted.left <= obstacle.right() + kAir &&
+                       obstacle.left <= painted.right() && painted.top <= obstacle.bottom() &&
+                       obstacle.top <= painted.bottom();
+    if (meets)
+        p.x += obstacle.right() + 1 + kAir - painted.left;
+    const int right = p.x + ink.right();
+    if (right > windowWidth - 1 - kAir)
+        p.x -= std::min(p.x + ink.left, right - (windowWidth - 1 - kAir));
+    return p;
+}
+
+Point placeRaisedPart(Point basePlace, const Rect& baseInk, const Rect& partInk)
+{
+    // The exponent's painted box begins on the column after the base's; its bottom stands at
+    // three fifths of the base letter's height from the letter's top.
+    const int baseInkRight = basePlace.x + baseInk.right();
+    const int baseInkTop = basePlace.y + baseInk.top;
+    const int partBottom = baseInkTop + (baseInk.height * 3 + 2) / 5 - 1;
+    return {baseInkRight + 1 - partInk.left, partBottom - partInk.bottom()};
 }
 
 Rect activityMarkRect(int size, int faceWidth, int faceHeight, int windowHeight, bool indicatorOnly)

@@ -142,6 +142,18 @@ struct StripMarks
 };
 StripMarks stripMarks(int size, int faceHeight, int faceTop);
 
+// A mark's place moved so that what it paints lies wholly inside the window and clear of an
+// obstacle (the stay-on-top pin): the fixed places assume where a font draws its glyph, and a font
+// may draw it a pixel or two higher, over the window's edge. ink is the painted box relative to
+// the mark's place; an empty obstacle is ignored. The mark moves down (or up) into the window,
+// then right of the obstacle if it still meets it.
+Point keepInkInside(Point place, const Rect& ink, int windowWidth, int windowHeight, const Rect& obstacle);
+
+// A raised part (an exponent) placed against its base as a typesetter sets it: its painted box
+// starts right after the base's painted box and its bottom stands at the upper part of the base's
+// letter, so the two boxes touch. Boxes are painted boxes relative to each label's place.
+Point placeRaisedPart(Point basePlace, const Rect& baseInk, const Rect& partInk);
+
 // The activity mark's rectangle; indicatorOnly is the "OnlyDisplay" form without the hover face.
 Rect activityMarkRect(int size, int faceWidth, int faceHeight, int windowHeight, bool indicatorOnly);
 

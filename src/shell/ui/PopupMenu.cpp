@@ -7,9 +7,45 @@
 
 namespace calc {
 
+namespace {
+
+// The menu in the face's own colours: the body's warm grey, its dark print, the blue of the
+// memory keys for the item under the pointer. Set in full, so that a light or dark desktop theme
+// changes nothing; the font stays the desktop's. The submenus, children of the menu, take it too.
+const char* const kFaceMenuStyle = R"(
+QMenu {
+    background-color: #dedad1;
+    color: #26262a;
+    border: 1px solid #8f897d;
+    padding: 3px 0px;
+}
+QMenu::item {
+    background-color: transparent;
+    padding: 4px 24px 4px 8px;
+}
+QMenu::item:selected {
+    background-color: #30609f;
+    color: #f1f3f7;
+}
+QMenu::item:disabled {
+    color: #8a857b;
+}
+QMenu::separator {
+    height: 1px;
+    background: #b9b3a6;
+    margin: 3px 6px;
+}
+QMenu::icon {
+    padding-left: 4px;
+}
+)";
+
+} // namespace
+
 PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent)
 {
     setObjectName(QStringLiteral("popupMenu"));
+    setStyleSheet(QString::fromLatin1(kFaceMenuStyle));
 
     addItem(this, Command::StayOnTop, QStringLiteral("Поверх всех окон"), QKeySequence(Qt::Key_F3))->setCheckable(true);
     addItem(this, Command::MinimizeRestore, QStringLiteral("Свернуть"), QKeySequence(Qt::Key_F12));

@@ -223,5 +223,40 @@ TEST(WindowButtons, CornersPerSize)
     EXPECT_EQ(minimizeButtonPos(4, 599), (Point{569, 14}));
 }
 
+TEST(StripMarks, InkKeptInsideTheWindowAndBesideThePin)
+{
+    struct Case
+    {
+        Point place;
+        Rect ink;
+        Rect pin;
+        Point expected;
+    };
+    const Rect pin{6, 6, 16, 16};
+    const Case cases[] = {
+        // Letter drawn from y -2 (place -5, ink from row 3): down to row 1.
+        {{29, -5}, {1, 3, 8, 10}, pin, {29, -2}},
+        // Inside and beside the pin: unchanged.
+        {{29, 10}, {1, 3, 8, 10}, pin, {29, 10}},
+        // Over the window's bottom (height 39): up to row 37.
+        {{29, 30}, {1, 3, 8, 10}, pin, {29, 25}},
+        // On the pin (size 1: pin 4..19, mark at x 18): moved right, a pixel of air after the pin.
+        {{18, -3}, {1, 3, 6, 8}, {4, 4, 16, 16}, {20, -2}},
+        // No pin shown: only the edge counts.
+        {{18, -3}, {1, 3, 6, 8}, {}, {18, -2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keepInkInside(c.place, c.ink, 266, 39, c.pin), c.expected) << c.place.x << "," << c.place.y;
+}
+
+TEST(FunctionLabels, RaisedPartStartsAfterItsBaseAndStandsHigh)
+{
+    // Base "x" painted at (10..17, 20..27) of the window: place (8, 12), ink (2, 8, 8 x 8).
+    const Point part = placeRaisedPart({8, 12}, {2, 8, 8, 8}, {1, 4, 5, 6});
+    // The part's ink starts at column 18 and ends at row 20 + 5 - 1 = 24.
+    EXPECT_EQ(part.x + 1, 18);
+    EXPECT_EQ(part.y + 4 + 6 - 1, 24);
+}
+
 } // namespace
 } // namespace calc::face

@@ -78,11 +78,9 @@ TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
     check(FunctionLabel::X21, 2, -1, 0, 0, e.mainFont);
     for (FunctionLabel raised : {FunctionLabel::Ex, FunctionLabel::XY, FunctionLabel::X22})
         EXPECT_EQ(functionLabel(raised)->font().pixelSize(), pixelsForPoints(e.smallFont));
-    // The raised x of e^x: right of the e's centre by the e's width, lifted by 2/7 of its height.
-    const QWidget* base = functionLabel(FunctionLabel::E);
-    const QWidget* ex = functionLabel(FunctionLabel::Ex);
-    EXPECT_EQ(ex->x(), e.c0 + base->width() - ex->width() / 2);
-    EXPECT_EQ(ex->y(), static_cast<int>(e.r0 + e.dr + 1 - ex->height() / 2 - base->height() * 2.0 / 7.0));
+    // The raised x of e^x: set against the e by what they paint (the marks' test checks the boxes),
+    // so it stands right of the e.
+    EXPECT_GT(functionLabel(FunctionLabel::Ex)->x(), functionLabel(FunctionLabel::E)->x());
 
     // The two reduced forms keep every control's place and cut the window.
     setOptions([](FaceSettings& s) { s.noKeyboard = true; });

@@ -113,7 +113,79 @@ TEST_F(Marks, StripMarksStandInWhenTheKeysAreCutOff)
     EXPECT_TRUE(stripMarkF()->isVisible());
     EXPECT_EQ(stripMarkF()->pos(), QPoint(27, -106 + 128));
     EXPECT_EQ(stripMarkF()->textColour(), QColor(0, 0, 128));
-    EXPECT_EQ(stripMarkAngle()->pos(), QPoint(29, -106 + 101));
+    // The fixed place (29, -5) may put the top of the letter over the window's edge: the mark
+    // then comes down just far enough to paint inside the window (checked below on its pixels).
+    EXPECT_EQ(stripMarkAngle()->x(), 29);
+    EXPECT_GE(stripMarkAngle()->y(), -106 + 101);
+    EXPECT_LE(stripMarkAngle()->y(), -106 + 101 + 3);
+}
+
+// The box of the pixels a label really paints, in window pixels (empty when it paints none).
+QRect paintedBox(FaceLabel* label)
+{
+    QImage img(label->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    label->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) != 0)
+                box |= QRect(x, y, 1, 1);
+    return box.translated(label->pos());
+}
+
+TEST_F(Marks, TheStripMarksPaintInsideTheWindowAndBesideThePin)
+{
+    for (int size = 1; size <= 4; ++size) {
+        for (const bool indicatorOnly : {true, false}) {
+            setOptions([indicatorOnly](FaceSettings& s) {
+                s.engine.showBtnF = true;
+                s.onlyDisplay = indicatorOnly;
+                s.noKeyboard = !indicatorOnly;
+            });
+            showAtSize(size);
+            if (!state().fMode)
+                calculator().toggleFMode();
+            for (int unit = 0; unit < 2; ++unit) {
+                router().pressAngleSwitch();
+                QCoreApplication::processEvents();
+                const QRect pin = stayOnTopButton()->geometry();
+                ASSERT_TRUE(stayOnTopButton()->isVisible());
+                for (FaceLabel* mark : {stripMarkAngle(), stripMarkF()}) {
+                    ASSERT_TRUE(mark->isVisible()) << size;
+                    const QRect box = paintedBox(mark);
+                    const std::string where = "size " + std::to_string(size) +
+                                              (indicatorOnly ? " indicator" : " no keys") + " " +
+                                              mark->text().toStdString();
+                    ASSERT_FALSE(box.isEmpty()) << where;
+                    EXPECT_TRUE(window->rect().contains(box)) << where;
+                    EXPECT_FALSE(box.intersects(pin)) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Marks, EachExponentTouchesItsBase)
+{
+    setOptions([](FaceSettings& s) { s.engine.showBtnF = true; });
+    for (int size = 1; size <= 4; ++size) {
+        showAtSize(size);
+        for (const auto& [base, part] :
+             {std::pair{FunctionLabel::X21, FunctionLabel::X22}, std::pair{FunctionLabel::X, FunctionLabel::XY},
+              std::pair{FunctionLabel::E, FunctionLabel::Ex}}) {
+            const QRect b = paintedBox(functionLabel(base));
+            const QRect p = paintedBox(functionLabel(part));
+            const std::string where = "size " + std::to_string(size) + " " + functionLabel(part)->text().toStdString();
+            // Right of the base, no more than a pixel of air between them...
+            EXPECT_GE(p.left(), b.left() + 1) << where;
+            EXPECT_LE(p.left() - b.right() - 1, 1) << where;
+            // ...raised: its bottom above the base's bottom, and the boxes meet (or a pixel apart).
+            EXPECT_LT(p.bottom(), b.bottom()) << where;
+            EXPECT_LT(p.top(), b.top()) << where;
+            EXPECT_LE(b.top() - p.bottom() - 1, 1) << where;
+        }
+    }
 }
 
 TEST_F(Marks, ActivityMarkAndWindowButtons)

@@ -3,6 +3,7 @@
 #include "face/FaceControls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -94,6 +95,39 @@ TEST_F(PopupMenu, ARightClickOpensTheMenu)
     QCoreApplication::sendEvent(label, &onLabel);
     EXPECT_TRUE((&menu())->isVisible());
     (&menu())->hide();
+}
+
+// The menu wears the face's colours whatever the desktop's theme: on a light and on a dark
+// palette its background and text are the same, and so are its submenus'.
+TEST_F(PopupMenu, LooksTheSameOnALightAndADarkTheme)
+{
+    const QPalette original = QApplication::palette();
+    const auto look = [](QMenu& m) {
+        m.ensurePolished();
+        m.adjustSize();
+        const QImage img = m.grab().toImage();
+        return std::make_pair(img.pixelColor(4, img.height() / 2), img.pixelColor(img.width() - 5, 2));
+    };
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    QPalette light = original;
+    light.setColor(QPalette::Window, QColor(250, 250, 250));
+    light.setColor(QPalette::Base, Qt::white);
+    QMenu* sizes = menu().actions().at(3)->menu();
+    ASSERT_NE(sizes, nullptr);
+    for (QMenu* m : {static_cast<QMenu*>(&menu()), sizes}) {
+        QApplication::setPalette(light);
+        const auto onLight = look(*m);
+        QApplication::setPalette(dark);
+        const auto onDark = look(*m);
+        EXPECT_EQ(onLight.first, QColor(0xde, 0xda, 0xd1));
+        EXPECT_EQ(onDark.first, onLight.first);
+        EXPECT_EQ(onDark.second, onLight.second);
+    }
+    QApplication::setPalette(original);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "face/art/FaceArt.h"
+#include "face/art/FaceRender.h"
+#include "face/art/Prerendered.h"
 #include "face/geometry/HitMap.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,31 @@ TEST_F(FaceArtTest, ArtworkLoadsAndRendersAtAnySize)
     }
     // A second request is the cached picture itself, not a new rendering.
     EXPECT_EQ(art->up(kRef).constBits(), art->up(kRef).constBits());
+}
+
+// The pictures made at build time are exactly what the artwork draws at those sizes (a stale or
+// mis-packed table would show here), and the face sizes 1 to 3 and the icon's sizes are among them.
+TEST_F(FaceArtTest, BuildTimePicturesAreTheArtworkDrawn)
+{
+    namespace pre = calc::face::prerendered;
+    const QList<QSize> faces = pre::sizes(pre::Picture::FaceUp);
+    for (QSize s : {QSize(177, 319), QSize(266, 479), QSize(355, 639)}) {
+        EXPECT_TRUE(faces.contains(s)) << s.width();
+        EXPECT_TRUE(pre::sizes(pre::Picture::FaceDown).contains(s)) << s.width();
+    }
+    using calc::face::artworkSvg;
+    using calc::face::renderFace;
+    for (QSize s : faces) {
+        EXPECT_EQ(pre::find(pre::Picture::FaceUp, s), renderFace(artworkSvg(":/face/face.svg"), s)) << s.width();
+        EXPECT_EQ(pre::find(pre::Picture::FaceDown, s), renderFace(artworkSvg(":/face/face_down.svg"), s)) << s.width();
+        EXPECT_EQ(art->up(s), pre::find(pre::Picture::FaceUp, s));
+    }
+    const QList<QSize> icons = pre::sizes(pre::Picture::Icon);
+    EXPECT_GE(icons.size(), 3);
+    for (QSize s : icons)
+        EXPECT_EQ(pre::find(pre::Picture::Icon, s), calc::face::renderIcon(artworkSvg(":/face/icon.svg"), s.width()));
+    // A size made at build time for nothing: no picture.
+    EXPECT_TRUE(pre::find(pre::Picture::FaceUp, QSize(200, 300)).isNull());
 }
 
 // The pressed face differs from the up face only on the key tops, each inside its own key's
