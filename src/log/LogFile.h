@@ -14,9 +14,11 @@ inline constexpr int kLogFileMaxLines = 100;
 // "<program folder>/Sys/log.txt".
 std::filesystem::path logFilePath(const std::filesystem::path& programDir);
 
-// Replaces the log's lines by the file's (CR LF, a lone LF and a lone CR each end a line; a final
-// line end starts no further line) and appends an empty line when the last one is not empty. A
-// missing or unreadable file leaves the log untouched and returns false.
+// Replaces the log's lines by the file's last 100, the ones the next save keeps (CR LF, a lone LF
+// and a lone CR each end a line; a final line end starts no further line), and appends an empty
+// line when the last one is not empty. Only the file's end is read, so a huge file costs no more
+// than a small one. A missing or unreadable file (or one that is not a regular file) leaves the
+// log untouched and returns false.
 bool loadLogFile(const std::filesystem::path& path, MemoLog& memo);
 
 // Cuts the log to its last 100 lines, then replaces the file with them. The file is written to a
