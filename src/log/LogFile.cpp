@@ -3,6 +3,7 @@
 #include "util/Cp1251.h"
 #include "util/FileReplace.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ bool readAt(int fd, std::string& into, off_t offset, std::size_t count)
 // The lines of the file's end that a save would keep: read backwards in growing pieces until the
 // piece holds more lines than are kept, so a large file costs no more than its tail. The first
 // line of a piece that starts inside the file may be cut (or be the LF of a CR LF): it is dropped.
-bool readKeptLines(const std::filesystem::path& path, std::vector<std::string>& lines)
+bool readKeptLines(const std::filesystem::path& path, std::vector<std::string>& lines, std::size_t piece)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -68,7 +69,6 @@ bool readKeptLines(const std::filesystem::path& path, std::vector<std::string>& 
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     std::string tail;
     off_t start = ok ? st.st_size : 0;
-    std::size_t piece = 64 * 1024;
     while (ok) {
         const off_t from = start > static_cast<off_t>(piece) ? start - static_cast<off_t>(piece) : 0;
         ok = readAt(fd, tail, from, static_cast<std::size_t>(start - from));
@@ -97,10 +97,10 @@ std::filesystem::path logFilePath(const std::filesystem::path& programDir)
     return programDir / "Sys" / "log.txt";
 }
 
-bool loadLogFile(const std::filesystem::path& path, MemoLog& memo)
+bool loadLogFile(const std::filesystem::path& path, MemoLog& memo, std::size_t firstPiece)
 {
     std::vector<std::string> lines;
-    if (!readKeptLines(path, lines))
+    if (!readKeptLines(path, lines, std::max<std::size_t>(firstPiece, 1)))
         return false;
     if (!lines.empty() && !lines.back().empty())
         lines.emplace_back();
