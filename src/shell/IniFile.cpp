@@ -333,6 +333,16 @@ void IniFile::beginBatch()
     m_changes.clear();
 }
 
+bool IniFile::changesAlterBytes() const
+{
+    for (const Change& change : m_changes) {
+        const auto span = sectionIndex(change.section).found ? findKey(change.section, change.key) : std::nullopt;
+        if (!span || std::string_view(m_bytes).substr(span->begin, span->end - span->begin) != change.line)
+            return true;
+    }
+    return false;
+}
+
 std::string IniFile::applyChanges() const
 {
     struct Edit
@@ -402,6 +412,11 @@ bool IniFile::commitBatch()
         if (!m_present && ::stat(m_path.c_str(), &st) == 0) {
             m_changes.clear();
             return false;
+        }
+        // Most writes give a key the value it has: then no copy of a large file is made at all.
+        if (m_present && !changesAlterBytes()) {
+            m_changes.clear();
+            return true;
         }
         std::string bytes = applyChanges();
         m_changes.clear();

@@ -82,6 +82,7 @@ private:
     void refresh() const;
     const SectionIndex& sectionIndex(const std::string& section) const;
     std::optional<Span> findKey(const std::string& section, const std::string& key) const;
+    bool changesAlterBytes() const;
     std::string applyChanges() const;
 
     std::filesystem::path m_path;
