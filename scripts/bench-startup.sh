@@ -4,7 +4,9 @@
 # private Xvfb without a window manager. Prints the median time from exec to the mapped window,
 # the ratio, the resident memory after start and the time from SIGTERM to the process's end.
 #
-#   scripts/bench-startup.sh [runs] [--markdown]
+#   scripts/bench-startup.sh [runs] [--markdown] [--large-files MB]
+#
+# --large-files 100 also starts the calculator with a 100 MiB sys.ini and, apart, a 100 MiB log.txt.
 #
 # A benchmark, not a test: run it on a quiet machine and read the figures.
 set -euo pipefail
