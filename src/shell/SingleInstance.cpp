@@ -189,16 +189,24 @@ void SingleInstance::serveConnection(int fd)
     // The connection lives as long as its notifier; closing it is deleting the notifier.
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     auto received = std::make_shared<QByteArray>();
-    auto finish = [notifier, fd] {
+    auto* idle = new QTimer(notifier);
+    // Both the answer and the idle timer may end the connection; the descriptor is closed once.
+    auto closed = std::make_shared<bool>(false);
+    auto finish = [notifier, idle, fd, closed] {
+        if (*closed)
+            return;
+        *closed = true;
+        idle->stop();
         notifier->setEnabled(false);
         notifier->deleteLater();
         ::close(fd);
     };
-    auto* idle = new QTimer(notifier);
     idle->setSingleShot(true);
     connect(idle, &QTimer::timeout, notifier, finish);
     idle->start(kIdleConnectionMs);
-    connect(notifier, &QSocketNotifier::activated, this, [this, fd, received, finish] {
+    connect(notifier, &QSocketNotifier::activated, this, [this, fd, received, finish, closed] {
+        if (*closed)
+            return;
         char buffer[kRequestSize];
         const ssize_t n = ::recv(fd, buffer, static_cast<std::size_t>(kRequestSize - received->size()), 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
