@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config clang-format ccache
+    clang libclang-rt-14-dev
     libboost-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev libx11-dev libxtst-dev libsndfile1-dev
     fonts-liberation fonts-dejavu-core

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the format check, the debug build with warnings as
-# errors, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# run of each fuzz target (scripts/fuzz.sh runs them longer).
 # Window tests run inside a private X session that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,3 +25,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 scripts/x-session.sh run -- ctest --preset asan -j "$jobs"
+
+echo "== fuzz targets, briefly"
+# Ten seconds each, under a minute in all; the seeds and anything found live in fuzz/corpus/.
+scripts/fuzz.sh 10

@@ -3,11 +3,14 @@
 #include "util/Cp1251.h"
 #include "util/FileReplace.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace calc {
 
@@ -36,6 +39,57 @@ std::vector<std::string> splitLines(const std::string& bytes)
     return lines;
 }
 
+bool readAt(int fd, std::string& into, off_t offset, std::size_t count)
+{
+    std::string chunk(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, chunk.data() + done, count - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    into.insert(0, chunk);
+    return true;
+}
+
+// The lines of the file's end that a save would keep: read backwards in growing pieces until the
+// piece holds more lines than are kept, so a large file costs no more than its tail. The first
+// line of a piece that starts inside the file may be cut (or be the LF of a CR LF): it is dropped.
+bool readKeptLines(const std::filesystem::path& path, std::vector<std::string>& lines, std::size_t piece)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string tail;
+    off_t start = ok ? st.st_size : 0;
+    while (ok) {
+        const off_t from = start > static_cast<off_t>(piece) ? start - static_cast<off_t>(piece) : 0;
+        ok = readAt(fd, tail, from, static_cast<std::size_t>(start - from));
+        start = from;
+        if (!ok)
+            break;
+        lines = splitLines(tail);
+        if (start == 0)
+            break;
+        if (lines.size() > static_cast<std::size_t>(kLogFileMaxLines)) {
+            lines.erase(lines.begin());
+            break;
+        }
+        piece *= 2;
+    }
+    ::close(fd);
+    if (ok && lines.size() > static_cast<std::size_t>(kLogFileMaxLines))
+        lines.erase(lines.begin(), lines.end() - kLogFileMaxLines);
+    return ok;
+}
+
 } // namespace
 
 std::filesystem::path logFilePath(const std::filesystem::path& programDir)
@@ -43,15 +97,11 @@ std::filesystem::path logFilePath(const std::filesystem::path& programDir)
     return programDir / "Sys" / "log.txt";
 }
 
-bool loadLogFile(const std::filesystem::path& path, MemoLog& memo)
+bool loadLogFile(const std::filesystem::path& path, MemoLog& memo, std::size_t firstPiece)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    std::vector<std::string> lines;
+    if (!readKeptLines(path, lines, std::max<std::size_t>(firstPiece, 1)))
         return false;
-    std::string bytes;
-    if (!readFileBytes(path, bytes))
-        return false;
-    auto lines = splitLines(bytes);
     if (!lines.empty() && !lines.back().empty())
         lines.emplace_back();
     memo.setLines(std::move(lines));

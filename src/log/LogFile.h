@@ -14,10 +14,14 @@ inline constexpr int kLogFileMaxLines = 100;
 // "<program folder>/Sys/log.txt".
 std::filesystem::path logFilePath(const std::filesystem::path& programDir);
 
-// Replaces the log's lines by the file's (CR LF, a lone LF and a lone CR each end a line; a final
-// line end starts no further line) and appends an empty line when the last one is not empty. A
-// missing or unreadable file leaves the log untouched and returns false.
-bool loadLogFile(const std::filesystem::path& path, MemoLog& memo);
+// Replaces the log's lines by the file's last 100, the ones the next save keeps (CR LF, a lone LF
+// and a lone CR each end a line; a final line end starts no further line), and appends an empty
+// line when the last one is not empty. Only the file's end is read, so a huge file costs no more
+// than a small one. A missing or unreadable file (or one that is not a regular file) leaves the
+// log untouched and returns false.
+// firstPiece is the size of the first piece read from the end (later pieces double); the fuzz
+// target makes it small to reach the piece boundaries with small files.
+bool loadLogFile(const std::filesystem::path& path, MemoLog& memo, std::size_t firstPiece = 64 * 1024);
 
 // Cuts the log to its last 100 lines, then replaces the file with them. The file is written to a
 // temporary file beside it and renamed over it, so a crash leaves the old or the new file, never a

@@ -1,46 +1,18 @@
 #include "shell/IniFile.h"
 
 #include "util/Cp1251.h"
-#include "util/FileReplace.h"
 #include "util/Text.h"
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <system_error>
-#include <vector>
+
+#include <sys/stat.h>
 
 namespace calc {
 
 namespace {
-
-// One line of the file as it lies on disk: its text and its own line end ("\r\n", "\n" or
-// nothing for a last line without one), so that untouched lines are written back byte for byte.
-struct Line
-{
-    std::string text;
-    std::string end;
-};
-
-std::vector<Line> splitLines(const std::string& bytes)
-{
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t nl = bytes.find('\n', start);
-        if (nl == std::string::npos) {
-            lines.push_back({bytes.substr(start), {}});
-            break;
-        }
-        std::size_t textEnd = nl;
-        if (textEnd > start && bytes[textEnd - 1] == '\r')
-            --textEnd;
-        lines.push_back({bytes.substr(start, textEnd - start), bytes.substr(textEnd, nl + 1 - textEnd)});
-        start = nl + 1;
-    }
-    return lines;
-}
 
 bool isBlank(char c)
 {
@@ -138,36 +110,33 @@ std::string_view valueOf(std::string_view line)
     return value.substr(0, IniFile::kMaxValueLength);
 }
 
-// The first line of the section and the end of the section (the index of the next section's
-// header, or the number of lines); nothing when the section is missing.
-struct SectionRange
+std::string folded(std::string_view name)
 {
-    std::size_t first;
-    std::size_t end;
-};
-
-std::optional<SectionRange> findSection(const std::vector<Line>& lines, std::string_view section)
-{
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines[i].text);
-        if (!name || !sameName(*name, section))
-            continue;
-        std::size_t end = i + 1;
-        while (end < lines.size() && !sectionName(lines[end].text))
-            ++end;
-        return SectionRange{i + 1, end};
-    }
-    return std::nullopt;
+    std::string out(name);
+    for (char& c : out)
+        c = static_cast<char>(foldCase(static_cast<unsigned char>(c)));
+    return out;
 }
 
-std::optional<std::size_t> findKey(const std::vector<Line>& lines, SectionRange range, std::string_view key)
+// One line of the bytes: its text without the line end, and where the next line starts. Only LF
+// ends a line; a CR before it belongs to the line end.
+struct LineAt
 {
-    for (std::size_t i = range.first; i < range.end; ++i) {
-        const auto name = keyName(lines[i].text);
-        if (name && sameName(*name, key))
-            return i;
-    }
-    return std::nullopt;
+    std::string_view text;
+    std::size_t next;
+    bool hasEnd;
+};
+
+LineAt lineAt(const std::string& bytes, std::size_t pos)
+{
+    const void* found = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
+    if (!found)
+        return {std::string_view(bytes).substr(pos), bytes.size(), false};
+    const auto nl = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    std::size_t textEnd = nl;
+    if (textEnd > pos && bytes[textEnd - 1] == '\r')
+        --textEnd;
+    return {std::string_view(bytes).substr(pos, textEnd - pos), nl + 1, true};
 }
 
 bool validName(std::string_view name, bool isSection)
@@ -186,7 +155,7 @@ std::string encodeValue(std::string_view utf8)
 {
     std::string bytes = cp1251::fromUtf8(utf8);
     for (char& c : bytes) {
-        if (c == '\r' || c == '\n' || c == '\0')
+        if (c == '\r' || c == '\n')
             c = '?';
     }
     const bool padded = !bytes.empty() && (isBlank(bytes.front()) || isBlank(bytes.back()));
@@ -198,80 +167,273 @@ std::string encodeValue(std::string_view utf8)
 
 } // namespace
 
+IniFile::IniFile(std::filesystem::path path, std::vector<std::string> indexedKeys) : m_path(std::move(path))
+{
+    for (const std::string& key : indexedKeys)
+        m_indexedKeys.push_back(folded(cp1251::fromUtf8(key)));
+}
+
 bool IniFile::exists() const
 {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(m_path, ec);
+    return regularFileStamp(m_path).has_value();
+}
+
+void IniFile::refresh() const
+{
+    const auto stamp = regularFileStamp(m_path);
+    if (!stamp) {
+        m_loaded = true;
+        m_present = false;
+        m_bytes.clear();
+        m_sections.clear();
+        return;
+    }
+    if (m_loaded && m_present && *stamp == m_stamp && m_stamp.settled())
+        return;
+    std::string bytes;
+    FileStamp readStamp;
+    if (!readFileBytes(m_path, bytes, &readStamp)) {
+        m_loaded = false; // unreadable: try again next time
+        m_present = false;
+        m_bytes.clear();
+        m_sections.clear();
+        return;
+    }
+    m_stamp = readStamp;
+    if (m_loaded && m_present && bytes == m_bytes)
+        return;
+    m_loaded = true;
+    m_present = true;
+    m_bytes = std::move(bytes);
+    m_sections.clear();
+}
+
+const IniFile::SectionIndex& IniFile::sectionIndex(const std::string& section) const
+{
+    const std::string name = folded(section);
+    if (const auto it = m_sections.find(name); it != m_sections.end())
+        return it->second;
+    SectionIndex index;
+    index.insertAt = m_bytes.size();
+    for (std::size_t pos = 0; pos < m_bytes.size();) {
+        const LineAt line = lineAt(m_bytes, pos);
+        if (const auto header = sectionName(line.text)) {
+            if (index.found)
+                break; // the next section's header ends this one
+            if (sameName(*header, section)) {
+                index.found = true;
+                index.insertAt = line.next;
+                index.insertNeedsLineEnd = !line.hasEnd;
+            }
+        } else if (index.found) {
+            if (!trim(line.text).empty()) {
+                index.insertAt = line.next;
+                index.insertNeedsLineEnd = !line.hasEnd;
+            }
+            const auto key = keyName(line.text);
+            if (key) {
+                const std::string foldedKey = folded(*key);
+                const bool wanted =
+                    std::find(m_indexedKeys.begin(), m_indexedKeys.end(), foldedKey) != m_indexedKeys.end();
+                if (wanted && !index.keys.count(foldedKey))
+                    index.keys[foldedKey] = Span{pos, pos + line.text.size()};
+            }
+        }
+        pos = line.next;
+    }
+    if (!index.found)
+        index.insertNeedsLineEnd = !m_bytes.empty() && m_bytes.back() != '\n';
+    for (const std::string& key : m_indexedKeys)
+        index.keys.try_emplace(key, std::nullopt);
+    return m_sections.emplace(name, std::move(index)).first->second;
+}
+
+std::optional<IniFile::Span> IniFile::findKey(const std::string& section, const std::string& key) const
+{
+    const SectionIndex& index = sectionIndex(section);
+    if (!index.found)
+        return std::nullopt;
+    const std::string foldedKey = folded(key);
+    if (const auto it = index.keys.find(foldedKey); it != index.keys.end())
+        return it->second;
+    // A key that is not indexed: one pass over the section, remembered.
+    std::optional<Span> found;
+    bool inSection = false;
+    for (std::size_t pos = 0; pos < m_bytes.size();) {
+        const LineAt line = lineAt(m_bytes, pos);
+        if (const auto header = sectionName(line.text)) {
+            if (inSection)
+                break;
+            inSection = sameName(*header, section);
+        } else if (inSection) {
+            const auto name = keyName(line.text);
+            if (name && sameName(*name, key)) {
+                found = Span{pos, pos + line.text.size()};
+                break;
+            }
+        }
+        pos = line.next;
+    }
+    m_sections[folded(section)].keys[foldedKey] = found;
+    return found;
 }
 
 std::string IniFile::read(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
-    std::string bytes;
-    if (!exists() || !readFileBytes(m_path, bytes))
+    try {
+        const std::string sectionBytes = cp1251::fromUtf8(section);
+        const std::string keyBytes = cp1251::fromUtf8(key);
+        // A key written in this batch reads as written.
+        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) {
+            if (sameName(it->section, sectionBytes) && sameName(it->key, keyBytes))
+                return cp1251::toUtf8(valueOf(it->line));
+        }
+        if (!m_batch)
+            refresh();
+        if (!m_present)
+            return std::string(defaultValue);
+        const auto span = findKey(sectionBytes, keyBytes);
+        if (!span)
+            return std::string(defaultValue);
+        return cp1251::toUtf8(valueOf(std::string_view(m_bytes).substr(span->begin, span->end - span->begin)));
+    } catch (const std::exception&) {
         return std::string(defaultValue);
-    const std::vector<Line> lines = splitLines(bytes);
-    const std::string sectionBytes = cp1251::fromUtf8(section);
-    const std::string keyBytes = cp1251::fromUtf8(key);
-    const auto range = findSection(lines, sectionBytes);
-    if (!range)
-        return std::string(defaultValue);
-    const auto index = findKey(lines, *range, keyBytes);
-    if (!index)
-        return std::string(defaultValue);
-    return cp1251::toUtf8(valueOf(lines[*index].text));
+    }
 }
 
 bool IniFile::write(std::string_view section, std::string_view key, std::string_view value)
 {
     try {
-        const std::string sectionBytes = cp1251::fromUtf8(section);
-        const std::string keyBytes = cp1251::fromUtf8(key);
-        if (!validName(sectionBytes, true) || !validName(keyBytes, false))
+        Change change{cp1251::fromUtf8(section), cp1251::fromUtf8(key), {}};
+        if (!validName(change.section, true) || !validName(change.key, false))
             return false;
-
-        // A link is followed, so that the file it points to is replaced rather than the link.
-        std::error_code ec;
-        std::filesystem::path target = m_path;
-        if (std::filesystem::is_symlink(m_path, ec)) {
-            target = std::filesystem::weakly_canonical(m_path, ec);
-            if (ec)
-                return false;
-        }
-
-        std::string bytes;
-        if (std::filesystem::exists(target, ec) && !readFileBytes(target, bytes))
-            return false;
-        std::vector<Line> lines = splitLines(bytes);
-        const std::string newText = keyBytes + "=" + encodeValue(value);
-
-        if (const auto range = findSection(lines, sectionBytes)) {
-            if (const auto index = findKey(lines, *range, keyBytes)) {
-                lines[*index].text = newText;
-            } else {
-                // After the section's last line that is not blank, before any blank lines that
-                // separate it from the next section.
-                std::size_t at = range->end;
-                while (at > range->first && trim(lines[at - 1].text).empty())
-                    --at;
-                if (at == lines.size() && !lines.empty() && lines.back().end.empty())
-                    lines.back().end = "\r\n";
-                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{newText, "\r\n"});
-            }
-        } else {
-            if (!lines.empty() && lines.back().end.empty())
-                lines.back().end = "\r\n";
-            lines.push_back({"[" + sectionBytes + "]", "\r\n"});
-            lines.push_back({newText, "\r\n"});
-        }
-
-        std::string out;
-        out.reserve(bytes.size() + newText.size() + 16);
-        for (const Line& line : lines) {
-            out += line.text;
-            out += line.end;
-        }
-        return replaceFileAtomically(target, out);
+        change.line = change.key + "=" + encodeValue(value);
+        const bool single = !m_batch;
+        if (single)
+            beginBatch();
+        const auto same = std::find_if(m_changes.begin(), m_changes.end(), [&](const Change& c) {
+            return sameName(c.section, change.section) && sameName(c.key, change.key);
+        });
+        if (same != m_changes.end())
+            same->line = std::move(change.line); // the key keeps the place of its first write
+        else
+            m_changes.push_back(std::move(change));
+        return single ? commitBatch() : true;
     } catch (const std::exception&) {
+        if (!m_batch)
+            m_changes.clear();
+        return false;
+    }
+}
+
+void IniFile::beginBatch()
+{
+    refresh();
+    m_batch = true;
+    m_changes.clear();
+}
+
+bool IniFile::changesAlterBytes() const
+{
+    for (const Change& change : m_changes) {
+        const auto span = sectionIndex(change.section).found ? findKey(change.section, change.key) : std::nullopt;
+        if (!span || std::string_view(m_bytes).substr(span->begin, span->end - span->begin) != change.line)
+            return true;
+    }
+    return false;
+}
+
+std::string IniFile::applyChanges() const
+{
+    struct Edit
+    {
+        std::size_t at;
+        std::size_t removed;
+        std::string text;
+    };
+    std::vector<Edit> edits;
+    bool endTerminated = m_bytes.empty() || m_bytes.back() == '\n';
+    std::vector<std::string> createdSections;
+    for (const Change& change : m_changes) {
+        const SectionIndex& index = sectionIndex(change.section);
+        const bool created = std::any_of(createdSections.begin(), createdSections.end(),
+                                         [&](const std::string& s) { return sameName(s, change.section); });
+        if (index.found) {
+            if (const auto span = findKey(change.section, change.key)) {
+                edits.push_back({span->begin, span->end - span->begin, change.line});
+                continue;
+            }
+        }
+        const std::size_t at = index.found ? index.insertAt : m_bytes.size();
+        std::string text;
+        if (at == m_bytes.size() && !endTerminated) {
+            text = "\r\n";
+            endTerminated = true;
+        }
+        if (!index.found && !created) {
+            text += "[" + change.section + "]\r\n";
+            createdSections.push_back(change.section);
+        }
+        text += change.line + "\r\n";
+        edits.push_back({at, 0, std::move(text)});
+    }
+    // Insertions before a line come before a replacement of that line; equal places keep the
+    // order of the writes.
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.at < b.at || (a.at == b.at && a.removed == 0 && b.removed != 0);
+    });
+    std::string out;
+    std::size_t added = 0;
+    for (const Edit& e : edits)
+        added += e.text.size();
+    out.reserve(m_bytes.size() + added);
+    std::size_t pos = 0;
+    for (const Edit& e : edits) {
+        out.append(m_bytes, pos, e.at - pos);
+        out += e.text;
+        pos = e.at + e.removed;
+    }
+    out.append(m_bytes, pos, std::string::npos);
+    return out;
+}
+
+bool IniFile::commitBatch()
+{
+    m_batch = false;
+    if (m_changes.empty())
+        return true;
+    try {
+        refresh();
+        // Something that is not a readable regular file (a folder, a file we may not read) is
+        // not replaced; a link to nothing is, by a regular file.
+        struct stat st
+        {
+        };
+        if (!m_present && ::stat(m_path.c_str(), &st) == 0) {
+            m_changes.clear();
+            return false;
+        }
+        // Most writes give a key the value it has: then no copy of a large file is made at all.
+        if (m_present && !changesAlterBytes()) {
+            m_changes.clear();
+            return true;
+        }
+        std::string bytes = applyChanges();
+        m_changes.clear();
+        if (m_present && bytes == m_bytes)
+            return true;
+        if (!replaceFileAtomically(m_path, bytes))
+            return false;
+        m_bytes = std::move(bytes);
+        m_sections.clear();
+        const auto stamp = regularFileStamp(m_path);
+        m_present = stamp.has_value();
+        m_loaded = m_present;
+        if (stamp)
+            m_stamp = *stamp;
+        return true;
+    } catch (const std::exception&) {
+        m_changes.clear();
         return false;
     }
 }

@@ -53,10 +53,18 @@ int clampToControl(Setting id, int value)
     }
 }
 
+std::vector<std::string> allKeys()
+{
+    std::vector<std::string> keys;
+    for (const SettingDef& def : kSettingTable)
+        keys.emplace_back(def.key);
+    return keys;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(SettingsHost& host, std::filesystem::path programDir)
-    : m_host(host), m_programDir(std::move(programDir)), m_ini(settingsFilePath(m_programDir))
+    : m_host(host), m_programDir(std::move(programDir)), m_ini(settingsFilePath(m_programDir), allKeys())
 {
     for (const SettingDef& def : kSettingTable) {
         Value& value = m_values[indexOf(def.id)];
@@ -228,7 +236,24 @@ bool SettingsStore::writeSetting(std::string_view key, std::string_view value)
 {
     if (m_ini.write(kSettingsSection, key, value))
         return true;
+    reportWriteFailure();
+    return false;
+}
+
+void SettingsStore::reportWriteFailure()
+{
+    // A file that cannot be written fails again at every later write; the user hears it once.
+    if (m_writeFailureReported)
+        return;
+    m_writeFailureReported = true;
     m_host.showMessage(writeFailedMessage(m_ini.path()));
+}
+
+bool SettingsStore::commitWrites()
+{
+    if (m_ini.commitBatch())
+        return true;
+    reportWriteFailure();
     return false;
 }
 
@@ -246,11 +271,13 @@ void SettingsStore::applyStayOnTop(bool on)
 
 bool SettingsStore::writeSizeKeys(int chosenSize)
 {
-    for (int size = 1; size <= 4; ++size) {
-        if (!writeSetting(keyOf(sizeSetting(size)), size == chosenSize ? "1" : "0"))
-            return false;
-    }
-    return true;
+    // The four keys go to the disk together (inside a load or a save, with the rest of it).
+    const bool own = !m_ini.inBatch();
+    if (own)
+        m_ini.beginBatch();
+    for (int size = 1; size <= 4; ++size)
+        writeSetting(keyOf(sizeSetting(size)), size == chosenSize ? "1" : "0");
+    return own ? commitWrites() : true;
 }
 
 std::string SettingsStore::malformedValueMessage(std::string_view key, std::string_view value)
@@ -307,7 +334,14 @@ std::optional<int> SettingsStore::loadInteger(Setting id)
 void SettingsStore::load()
 {
     m_host.loadLogFile();
+    // The file is read once, and what the load writes back reaches the disk once, at its end.
+    m_ini.beginBatch();
+    loadFromFile();
+    commitWrites();
+}
 
+void SettingsStore::loadFromFile()
+{
     if (!m_ini.exists()) {
         // First start: size 2, and the window's place as the system chose it. The size layout
         // writes the four size keys and so creates the file (when the folder "Sys" exists).
@@ -404,13 +438,11 @@ bool SettingsStore::writeMemory()
 
 bool SettingsStore::save()
 {
-    bool complete = true;
-    for (Setting id : kSaveOrder) {
-        if (!writeSetting(keyOf(id), valueText(id))) {
-            complete = false;
-            break;
-        }
-    }
+    // One write of the whole file: a save is complete or leaves the file as it was.
+    m_ini.beginBatch();
+    for (Setting id : kSaveOrder)
+        writeSetting(keyOf(id), valueText(id));
+    const bool complete = commitWrites();
     // The log is a file of its own: a settings file that cannot be written is no reason to lose
     // the log as well.
     m_host.saveLogFile();

@@ -14,8 +14,10 @@ namespace calc {
 // The live value of every setting and the settings file behind it. The dialog's options are held
 // here; the window's position, size and stay-on-top state and the engine's memory and angle unit
 // stay where they live and are read and given through the host. Giving a value runs the
-// setting's change action only when the value actually changes. The file is never cached: every
-// read and write opens it. Every actual change is named once to the host (settingChanged).
+// setting's change action only when the value actually changes. The file is read once and again
+// only when it changed on disk; the load's writes and a full save each reach the disk once, and
+// a write that would not change the file's bytes does not touch it. A file that cannot be written
+// is reported once per run. Every actual change is named once to the host (settingChanged).
 class SettingsStore
 {
 public:
@@ -43,7 +45,7 @@ public:
     // One key of section "Settings" (the default when the file or the key is missing).
     std::string readSetting(std::string_view key, std::string_view defaultText) const;
     // Writes one key of section "Settings"; a failure is reported in a message naming the file
-    // and gives false.
+    // (the first failure of the run only) and gives false.
     bool writeSetting(std::string_view key, std::string_view value);
     // "Size1".."Size4": "1" for the chosen size, "0" for the others; stops at a failed write.
     bool writeSizeKeys(int chosenSize);
@@ -52,8 +54,8 @@ public:
 
     // Reads the file and gives every setting its stored value, in the fixed load order.
     void load();
-    // Writes every key from its live value in the fixed save order, stopping at a failed write,
-    // then saves the log file. Returns false when a key could not be written.
+    // Writes every key from its live value in the fixed save order, in one write of the file,
+    // then saves the log file. Returns false when the file could not be written.
     bool save();
 
     // The first activation of the main window: when the file exists, "Position" is read again
@@ -76,6 +78,9 @@ private:
     };
 
     void changeAction(Setting id);
+    void loadFromFile();
+    void reportWriteFailure();
+    bool commitWrites();
     // Applies the state and writes "AlwaysTop" back, as the stay-on-top command does.
     void applyStayOnTop(bool on);
     bool setHostFlag(Setting id, bool on);
@@ -92,6 +97,7 @@ private:
     std::filesystem::path m_programDir;
     IniFile m_ini;
     std::array<Value, kSettingCount> m_values;
+    bool m_writeFailureReported = false;
 };
 
 } // namespace calc

@@ -7,12 +7,14 @@ namespace calc::cp1251 {
 
 namespace {
 
-// Bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order, below 0x80 is ASCII.
+// Bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order, below 0x80 is ASCII. The code page
+// leaves 0x98 undefined; it stands for the control character U+0098 so that the byte survives a
+// read and a write (a UTF-8 "И" read as Windows-1251 is "Р" followed by it).
 constexpr std::array<char16_t, 64> kHighTable = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, //
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, //
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, //
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, //
     0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, //
     0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, //
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, //
@@ -99,7 +101,7 @@ bool encodeCodePoint(char32_t codePoint, char& byte)
         return true;
     }
     for (std::size_t i = 0; i < kHighTable.size(); ++i) {
-        if (kHighTable[i] != 0 && kHighTable[i] == codePoint) {
+        if (kHighTable[i] == codePoint) {
             byte = static_cast<char>(0x80 + i);
             return true;
         }
@@ -136,8 +138,7 @@ std::string toUtf8(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char c : bytes) {
-        const char32_t cp = decodeByte(static_cast<unsigned char>(c));
-        appendUtf8(out, cp == 0 && c != '\0' ? U'?' : cp);
+        appendUtf8(out, decodeByte(static_cast<unsigned char>(c)));
     }
     return out;
 }

@@ -1,13 +1,12 @@
 #include "util/FileReplace.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +30,30 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+long long nanoseconds(const timespec& t)
+{
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat& st)
+{
+    return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
 constexpr std::string_view kTempMarker = ".tmp";
+
+// "<pid>" or "<pid>.<n>": the process that made the temporary file, or nothing for other names.
+std::optional<pid_t> temporaryOwner(std::string_view suffix)
+{
+    const std::string_view pidDigits = suffix.substr(0, suffix.find('.'));
+    const std::string_view rest = suffix.substr(pidDigits.size());
+    const auto digitsOnly = [](std::string_view s) {
+        return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digitsOnly(pidDigits) || (!rest.empty() && !digitsOnly(rest.substr(1))))
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(pidDigits)));
+}
 
 // A copy killed between writing its temporary file and renaming it leaves that file behind.
 // Temporary files of processes that no longer run, and older than a minute, are removed.
@@ -44,13 +66,12 @@ void removeStaleTemporaries(const std::filesystem::path& path)
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const auto pid = static_cast<pid_t>(std::stol(digits));
-        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+        const auto pid = temporaryOwner(std::string_view(name).substr(prefix.size()));
+        if (!pid || *pid == ::getpid() || ::kill(*pid, 0) == 0 || errno != ESRCH)
             continue;
         std::error_code timeEc;
+        if (!it->is_regular_file(timeEc) || it->is_symlink(timeEc))
+            continue;
         const auto modified = std::filesystem::last_write_time(it->path(), timeEc);
         if (timeEc || std::filesystem::file_time_type::clock::now() - modified < std::chrono::minutes(1))
             continue;
@@ -58,47 +79,115 @@ void removeStaleTemporaries(const std::filesystem::path& path)
     }
 }
 
-// Writes the bytes to a new file beside the target, forces them to the disk and renames the new
-// file over the target, so that a reader, a crash or a full disk sees the old file or the whole
-// new one.
+// A new file beside the target that nobody else can have prepared: created exclusively and never
+// through a link; a name already taken (by anything) is passed over for the next one.
+int createTemporary(const std::filesystem::path& path, std::filesystem::path& temp)
+{
+    const std::string base = path.string() + std::string(kTempMarker) + std::to_string(::getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = attempt == 0 ? base : base + "." + std::to_string(attempt);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// After a rename the folder's entry must reach the disk too, or a power loss may bring the old
+// file back.
+void syncFolder(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool replaceFileImpl(const std::filesystem::path& path, const std::string& bytes)
 {
     struct stat old
     {
     };
-    const bool exists = ::stat(path.c_str(), &old) == 0;
+    // The entry itself, not what a link there points to: a link is replaced, never followed.
+    const bool exists = ::lstat(path.c_str(), &old) == 0;
+    const bool regular = exists && S_ISREG(old.st_mode);
+    if (exists && !regular && !S_ISLNK(old.st_mode))
+        return false; // a folder, a pipe or a device is not ours to replace
     // The rename could replace a read-only file; the profile functions refuse to, and so do we.
     // The mode bits are checked as well because access() grants everything to root.
-    if (exists && (::access(path.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
+    if (regular && (::access(path.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0))
         return false;
 
-    std::filesystem::path temp = path;
-    temp += std::string(kTempMarker) + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::filesystem::path temp;
+    const int fd = createTemporary(path, temp);
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, bytes);
-    if (ok && exists)
+    if (ok && regular)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     if (ok)
         ok = ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         ::unlink(temp.c_str());
-    return ok;
+        return false;
+    }
+    syncFolder(path);
+    return true;
 }
 
 } // namespace
 
-bool readFileBytes(const std::filesystem::path& path, std::string& bytes)
+bool FileStamp::settled() const
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    constexpr long long kSettleNs = 2'000'000'000LL;
+    return nanoseconds(now) - modifiedNs > kSettleNs && nanoseconds(now) - changedNs > kSettleNs;
+}
+
+std::optional<FileStamp> regularFileStamp(const std::filesystem::path& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return stampOf(st);
+}
+
+bool readFileBytes(const std::filesystem::path& path, std::string& bytes, FileStamp* stamp)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    struct stat st
+    {
+    };
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        bytes.clear();
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            bytes.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    if (ok && stamp)
+        *stamp = stampOf(st);
+    ::close(fd);
+    return ok;
 }
 
 bool replaceFileAtomically(const std::filesystem::path& path, const std::string& bytes)

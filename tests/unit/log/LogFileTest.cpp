@@ -205,5 +205,59 @@ TEST_F(LogFileTest, DeactivationSavesOnlyAfterAChange)
     EXPECT_EQ(readBytes(), "untouched");
 }
 
+TEST_F(LogFileTest, ALinkedLogIsReplacedAndItsTargetLeftAlone)
+{
+    const fs::path victim = dir / "victim.txt";
+    {
+        std::ofstream out(victim, std::ios::binary);
+        out << "precious\n";
+    }
+    fs::create_symlink(victim, file);
+    MemoLog memo;
+    memo.setLines({"1 + 2 = 3", ""});
+    ASSERT_TRUE(saveLogFile(file, memo));
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "precious\n");
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(readBytes(), "1 + 2 = 3\r\n\r\n");
+}
+
+TEST_F(LogFileTest, EveryByteOfALineSurvivesALoadAndASave)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            all += static_cast<char>(b);
+    }
+    const std::string bytes = all + "\r\nП\xD0\x98\r\n\r\n";
+    writeBytes(bytes);
+    MemoLog memo;
+    ASSERT_TRUE(loadLogFile(file, memo));
+    ASSERT_TRUE(saveLogFile(file, memo));
+    EXPECT_EQ(readBytes(), bytes);
+}
+
+TEST_F(LogFileTest, AHugeFileLoadsTheLinesASaveKeeps)
+{
+    // Lines of every length around the pieces the reader takes, ending without a line end.
+    std::string bytes;
+    Lines all;
+    for (int i = 0; i < 30000; ++i) {
+        all.push_back(std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x'));
+        bytes += all.back() + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r" : "\r\n");
+    }
+    bytes += "tail";
+    all.push_back("tail");
+    Lines expected(all.end() - kLogFileMaxLines, all.end());
+    expected.emplace_back();
+    EXPECT_EQ(loaded(bytes), expected);
+
+    // A file just above the limit, and one whose every line is empty.
+    EXPECT_EQ(loaded(std::string(150, '\n')), Lines(kLogFileMaxLines, ""));
+    Lines few(all.begin(), all.begin() + 3);
+    few.emplace_back();
+    EXPECT_EQ(loaded(all[0] + "\n" + all[1] + "\r\n" + all[2]), few);
+}
+
 } // namespace
 } // namespace calc

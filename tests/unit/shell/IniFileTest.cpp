@@ -224,5 +224,98 @@ TEST_F(IniFileTest, TemporaryFilesOfKilledCopiesAreRemovedOnceOld)
     EXPECT_TRUE(fs::exists(fresh));
 }
 
+TEST_F(IniFileTest, ALinkIsReplacedByARegularFileAndItsTargetLeftAlone)
+{
+    // A link in the settings folder, to a file elsewhere that must never be written.
+    const fs::path victim = tmp.dir / "victim.txt";
+    const std::string victimBytes = "root:x:0:0:root:/root:/bin/bash\n";
+    TempProgramDir::writeBytes(victim, victimBytes);
+    fs::create_symlink(victim, tmp.ini());
+    ASSERT_TRUE(set("Tray", "1"));
+    EXPECT_EQ(TempProgramDir::readBytes(victim), victimBytes);
+    EXPECT_FALSE(fs::is_symlink(tmp.ini()));
+    EXPECT_EQ(bytes(), victimBytes + "[Settings]\r\nTray=1\r\n");
+
+    // A link to nothing: the write makes a regular file and creates nothing at the target.
+    fs::remove(tmp.ini());
+    fs::create_symlink(tmp.dir / "nowhere.ini", tmp.ini());
+    ASSERT_TRUE(set("Tray", "1"));
+    EXPECT_FALSE(fs::exists(tmp.dir / "nowhere.ini"));
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\n");
+}
+
+TEST_F(IniFileTest, ThePreparedTemporaryNameIsPassedOverAndTheModeKept)
+{
+    put("[Settings]\r\nTray=0\r\n");
+    ::chmod(tmp.ini().c_str(), 0640);
+    // Another party prepared the temporary name as a link to a file of its choice.
+    const fs::path victim = tmp.dir / "victim.txt";
+    TempProgramDir::writeBytes(victim, "keep");
+    const fs::path planted = tmp.dir / "Sys" / ("sys.ini.tmp" + std::to_string(::getpid()));
+    fs::create_symlink(victim, planted);
+
+    ASSERT_TRUE(set("Tray", "1"));
+    EXPECT_EQ(TempProgramDir::readBytes(victim), "keep");
+    EXPECT_TRUE(fs::is_symlink(planted)) << "someone else's file is not ours to remove";
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\n");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(tmp.ini().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(IniFileTest, EveryByteOfAValueSurvivesAReadAndAWrite)
+{
+    // All byte values but the line ends, between two letters so that no blank is at an end.
+    std::string all = "a";
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            all += static_cast<char>(b);
+    }
+    all += "z";
+    const std::string file = "[Settings]\r\nFileSound=" + all + "\r\nOther=" + all + "\r\n";
+    put(file);
+    IniFile ini(tmp.ini());
+    const std::string value = ini.read("Settings", "FileSound", "");
+    ASSERT_TRUE(ini.write("Settings", "FileSound", value));
+    ASSERT_TRUE(ini.write("Settings", "Other", ini.read("Settings", "Other", "")));
+    EXPECT_EQ(bytes(), file);
+}
+
+TEST_F(IniFileTest, AWriteThatChangesNoByteLeavesTheFileAloneAndABatchWritesOnce)
+{
+    put("[Settings]\r\nTray=1\r\n");
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(tmp.ini().c_str(), &before), 0);
+    IniFile ini(tmp.ini(), {"Tray", "Sound"});
+    ASSERT_TRUE(ini.write("Settings", "Tray", "1"));
+    ini.beginBatch();
+    ini.write("Settings", "Tray", "0");
+    ini.write("Settings", "Sound", "1");
+    EXPECT_EQ(ini.read("Settings", "Sound", "d"), "1") << "a batch reads what it wrote";
+    ini.write("Settings", "Tray", "1");
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\n") << "nothing reaches the disk before the commit";
+    ASSERT_TRUE(ini.commitBatch());
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\nSound=1\r\n");
+
+    // The kept copy is read again when the file changes on disk.
+    put("[Settings]\r\nTray=7\r\n");
+    EXPECT_EQ(ini.read("Settings", "Tray", "d"), "7");
+
+    put("[Settings]\r\nTray=1\r\n");
+    ASSERT_EQ(::stat(tmp.ini().c_str(), &before), 0);
+    ini.beginBatch();
+    ini.write("Settings", "Tray", "1");
+    ASSERT_TRUE(ini.commitBatch());
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(tmp.ini().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged file is not replaced";
+}
+
 } // namespace
 } // namespace calc

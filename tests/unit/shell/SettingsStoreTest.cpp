@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -422,7 +424,7 @@ TEST_F(SettingsStoreTest, AChangeActionRunsOnlyWhenTheValueChanges)
     EXPECT_EQ(fileValue("AlwaysTop"), "1");
 }
 
-TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndStopsTheSave)
+TEST_F(SettingsStoreTest, AFailedSaveIsReportedAndLeavesTheFileWhole)
 {
     // The file turns read-only while the save is under way, right after "Position".
     put("[Settings]\r\n");
@@ -442,7 +444,7 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndStopsTheSave)
     ASSERT_EQ(h.messages.size(), 1u);
     EXPECT_EQ(h.messages[0], SettingsStore::writeFailedMessage(tmp.ini()));
     EXPECT_NE(h.messages[0].find(tmp.ini().string()), std::string::npos);
-    EXPECT_EQ(keysInFile(), (std::vector<std::string>{"Tray", "NoCopyPrg", "Position"}));
+    EXPECT_EQ(bytes(), "[Settings]\r\n") << "a save is one write: all keys or none";
     EXPECT_EQ(h.calls.back(), "saveLogFile") << "the log file is saved all the same";
 }
 
@@ -451,15 +453,18 @@ TEST_F(SettingsStoreTest, WithoutTheSysFolderWritesFailAndNothingIsCreated)
     fs::remove_all(tmp.dir / "Sys");
     store.load();
     EXPECT_FALSE(fs::exists(tmp.dir / "Sys"));
-    // The size layout's write and the position's write each report once.
-    ASSERT_EQ(host.messages.size(), 2u);
+    // The load's writes reach the disk together: one failure, one message.
+    ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("sys.ini"), std::string::npos);
 
+    // The same file failing again later in the run is not reported again.
     host.messages.clear();
     EXPECT_FALSE(store.save());
-    EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_FALSE(store.writeSetting("RM", "+5"));
+    store.setFlag(Setting::Tray, !store.flag(Setting::Tray));
+    EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(store.readSetting("RM", "+0"), "+0");
+    EXPECT_FALSE(fs::exists(tmp.dir / "Sys"));
 }
 
 TEST_F(SettingsStoreTest, TheFirstActivationMovesTheWindowToTheStoredPlace)
@@ -505,6 +510,37 @@ TEST(SingleCopyCheck, AppliesOnlyWithAFileHoldingExactlyOne)
         TempProgramDir::writeBytes(tmp.ini(), c.file);
         EXPECT_EQ(singleCopyCheckApplies(tmp.dir), c.applies) << c.file;
     }
+}
+
+TEST_F(SettingsStoreTest, ASessionTouchesTheFileOnlyWhenItsBytesChange)
+{
+    // A file as a full save leaves it: the load writes "AlwaysTop" and the size keys back with
+    // the values they hold, and a save without a change writes the same bytes.
+    store.load();
+    ASSERT_TRUE(store.save());
+    const auto inode = [this] {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat(tmp.ini().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const std::string saved = bytes();
+    const ino_t first = inode();
+
+    FakeSettingsHost again;
+    SettingsStore next(again, tmp.dir);
+    again.store = &next;
+    next.load();
+    ASSERT_TRUE(next.save());
+    next.writeMemory();
+    EXPECT_EQ(inode(), first) << "nothing changed: the file was not replaced";
+    EXPECT_EQ(bytes(), saved);
+
+    again.mem = {-1, "12.5"};
+    ASSERT_TRUE(next.save());
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(fileValue("RM"), "-12.5");
 }
 
 } // namespace

@@ -27,11 +27,9 @@ TEST(Cp1251, LogCharactersBecomeTheirSingleBytes)
     EXPECT_EQ(cp1251::fromUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
-TEST(Cp1251, EveryDefinedByteRoundTrips)
+TEST(Cp1251, EveryByteRoundTrips)
 {
     for (int b = 0; b < 256; ++b) {
-        if (b == 0x98)
-            continue;
         const std::string one(1, static_cast<char>(b));
         const std::string utf8 = cp1251::toUtf8(one);
         EXPECT_EQ(cp1251::fromUtf8(utf8), one) << "byte " << b;
@@ -65,9 +63,15 @@ TEST(Cp1251, WhatTheCodePageLacksBecomesOneQuestionMark)
         EXPECT_EQ(cp1251::fromUtf8(c.utf8), c.expected) << c.name;
 }
 
-TEST(Cp1251, UndefinedByteReadsAsQuestionMark)
+TEST(Cp1251, TheUndefinedByteSurvivesAReadAndAWrite)
 {
-    EXPECT_EQ(cp1251::toUtf8(bytes({'1', 0x98, '2'})), "1?2");
+    // A UTF-8 "И" (D0 98) in a file read as Windows-1251 must be written back unchanged.
+    const std::string utf8I = "\xD0\x98";
+    EXPECT_EQ(cp1251::fromUtf8(cp1251::toUtf8(utf8I)), utf8I);
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(cp1251::fromUtf8(cp1251::toUtf8(all)), all);
 }
 
 } // namespace

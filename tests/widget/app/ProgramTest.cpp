@@ -281,15 +281,15 @@ TEST_F(Program, AValueGivenToTheStoreReachesTheFaceOnce)
     EXPECT_EQ(window->height(), 479);
 }
 
-TEST_F(Program, WithoutTheSysFolderEveryFailedWriteIsReportedAndNothingIsCreated)
+TEST_F(Program, WithoutTheSysFolderTheFailureIsReportedOnceAndNothingIsCreated)
 {
     ASSERT_TRUE(fs::remove(dir() / "Sys"));
     startProgram();
     const std::string failed = SettingsStore::writeFailedMessage(ini());
-    EXPECT_EQ(messages.texts, (Strings{failed, failed})) << "the size keys, then the place";
+    EXPECT_EQ(messages.texts, (Strings{failed})) << "the load's writes fail together";
     EXPECT_EQ(window->size(), QSize(266, 479));
     program->end();
-    EXPECT_EQ(messages.texts.size(), 3u);
+    EXPECT_EQ(messages.texts.size(), 1u) << "the same file failing again at the end is not reported again";
     EXPECT_FALSE(fs::exists(dir() / "Sys"));
 }
 

@@ -2,7 +2,8 @@
 // Usage: single_instance_probe <folder> <key> <primary-mode>
 //   Prints "primary" or "secondary" on its first line. A secondary sends the restore request,
 //   prints "sent" or "unsent" and ends. A primary runs until it has received the restore
-//   request ("restored", exit 0) when <primary-mode> is "once", or until it is killed ("hold").
+//   request ("restored", exit 0) when <primary-mode> is "once", until it is killed ("hold"), or
+//   ends at once ("exit"). A folder or key of "-" stands for the program's own.
 #include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc != 4)
         return 64;
-    calc::SingleInstance instance(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[1]));
+    const auto given = [](const char* arg, const QString& own) {
+        return qstrcmp(arg, "-") == 0 ? own : QString::fromLocal8Bit(arg);
+    };
+    calc::SingleInstance instance(given(argv[2], calc::SingleInstance::defaultKey()),
+                                  given(argv[1], calc::SingleInstance::defaultFolder()));
     const bool once = qstrcmp(argv[3], "once") == 0;
     if (!instance.tryBecomePrimary()) {
         std::printf("secondary\n");
@@ -24,6 +29,8 @@ int main(int argc, char** argv)
     }
     std::printf("primary\n");
     std::fflush(stdout);
+    if (qstrcmp(argv[3], "exit") == 0)
+        return 0;
     QObject::connect(&instance, &calc::SingleInstance::restoreRequested, &app, [&] {
         std::printf("restored\n");
         std::fflush(stdout);

@@ -215,7 +215,7 @@ TEST_F(ProgramOnScreen, WithoutSysTheFailuresAreReportedWithoutBlocking)
     ASSERT_FALSE(copy->waitForWindow().isEmpty()) << "a message box held the start";
     ASSERT_TRUE(copy->end(SIGTERM)) << "a message box held the end";
     const QString err = QString::fromUtf8(copy->process().readAllStandardError());
-    EXPECT_EQ(err.count(QStringLiteral("Не удалось записать файл настроек")), 3) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("Не удалось записать файл настроек")), 1) << err.toStdString();
     EXPECT_TRUE(err.contains(iniPath())) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_programDir + QStringLiteral("/Sys")));
 }
