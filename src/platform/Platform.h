@@ -107,6 +107,9 @@ public:
     virtual ScreenRect primaryScreen() const = 0;
     virtual ScreenRect workArea(ScreenPoint at) const = 0;
     virtual ScreenPoint pointerPosition() const = 0;
+    // Whether the window manager has given the window the activation now; nothing when the desktop
+    // cannot tell (the toolkit's own idea then serves, which may lag behind a change).
+    virtual std::optional<bool> isActiveWindow(WindowId window) const = 0;
 
     // --- NumLock watch
     // Calls changed(on) whenever the NumLock indicator changes, from the event loop, until

@@ -351,9 +351,14 @@ void WindowController::judgeNumLockChange(bool on)
         numLockSwitchedOffByUser();
 }
 
+bool WindowController::isActiveNow() const
+{
+    return m_platform.isActiveWindow(windowId()).value_or(m_window.isActiveWindow());
+}
+
 void WindowController::numLockSwitchedOffByUser()
 {
-    if (m_window.isActiveWindow())
+    if (isActiveNow())
         minimizeOrRestore();
     else if (m_showState == ShowState::Shown)
         bringToFront();

@@ -164,6 +164,8 @@ private:
     void applyLook(bool translucent);
     void numLockChanged(bool on);
     void judgeNumLockChange(bool on);
+    // The window has the activation, as the desktop says it now.
+    bool isActiveNow() const;
     void numLockSwitchedOffByUser();
     quintptr windowId() const;
 

@@ -53,6 +53,9 @@ public:
     ScreenRect primaryScreen() const override { return primary; }
     ScreenRect workArea(ScreenPoint) const override { return area; }
     ScreenPoint pointerPosition() const override { return pointer; }
+    // Nothing: the tests activate the window through Qt.
+    std::optional<bool> activeWindow;
+    std::optional<bool> isActiveWindow(WindowId) const override { return activeWindow; }
 
     // --- NumLock watch
     std::function<void(bool)> watcher;

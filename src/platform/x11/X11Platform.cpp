@@ -362,6 +362,31 @@ ScreenPoint X11Platform::pointerPosition() const
     return {p.x(), p.y()};
 }
 
+// The window manager's record of the active window (EWMH), read when it is needed: Qt learns of a
+// change of the focus a moment later than the window manager makes it.
+std::optional<bool> X11Platform::isActiveWindow(WindowId window) const
+{
+    Display* display = qtDisplay();
+    if (!display || window == 0)
+        return std::nullopt;
+    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    if (activeAtom == 0)
+        return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<bool> active;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), activeAtom, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        active = *reinterpret_cast<const Window*>(data) == static_cast<Window>(window);
+    if (data)
+        XFree(data);
+    return active;
+}
+
 // ---------------------------------------------------------------------------------------------
 // NumLock watch
 

@@ -41,6 +41,7 @@ public:
     ScreenRect primaryScreen() const override;
     ScreenRect workArea(ScreenPoint at) const override;
     ScreenPoint pointerPosition() const override;
+    std::optional<bool> isActiveWindow(WindowId window) const override;
 
     bool startNumLockWatch(std::function<void(bool on)> changed) override;
     void stopNumLockWatch() override;

@@ -285,13 +285,15 @@ TEST_F(SettingsWindow, EachControlChangesItsSettingAndRunsItsActionAtOnce)
     EXPECT_FALSE(store().flag(Setting::ReSize));
     EXPECT_FALSE(checked("wheelWithCtrlButton"));
 
-    // "Прозрачность" and its slider reach the store at once (the window's opacity follows them
-    // where translucency is applied).
+    // "Прозрачность" and its slider reach the store and the main window's opacity at once
+    // (a = AlphaValue * 217 / 100 + 38).
     click(button("translucencyBox"));
     EXPECT_TRUE(store().flag(Setting::Alpha));
+    EXPECT_EQ(desktop.opacity, 50 * 217 / 100 + 38);
     widget<QSlider>("translucencySlider")->setValue(71);
     EXPECT_EQ(store().integer(Setting::AlphaValue), 70);
     EXPECT_EQ(widget<QSlider>("translucencySlider")->value(), 70);
+    EXPECT_EQ(desktop.opacity, 70 * 217 / 100 + 38);
 
     // The digits spinner stops at its ends; the rule list gives its index.
     auto* up = dialog().findChild<QToolButton*>("roundingDigitsUp");
