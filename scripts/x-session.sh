@@ -63,21 +63,31 @@ pids+=($!)
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     { cat "$workdir/openbox.log" >&2; fail "the openbox window manager did not start"; }
 
-# The tray host: ready once its panel window exists (it takes the tray selection before that).
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true --SetPartialStrut true \
-    --transparent false >"$workdir/trayer.log" 2>&1 &
-pids+=($!)
-wait_for 10 sh -c 'xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"' ||
-    { cat "$workdir/trayer.log" >&2; fail "the trayer tray host did not start"; }
-
 # The compositor: ready once its selection window exists.
 xcompmgr >"$workdir/xcompmgr.log" 2>&1 &
 pids+=($!)
 wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"xcompmgr\": ()"' ||
     { cat "$workdir/xcompmgr.log" >&2; fail "the xcompmgr compositor did not start"; }
-# The work area follows the panel's strut once the window manager has read it.
-wait_for 10 sh -c 'xprop -root _NET_WORKAREA | grep -q "= 0, 32,"' ||
-    fail "the work area does not leave out the tray panel: $(xprop -root _NET_WORKAREA)"
+
+# The tray host: ready once its panel window exists (it takes the tray selection before that) and
+# the window manager has taken its strut out of the work area. Now and then openbox misses the
+# strut of a panel mapped at its own start: the panel is then started afresh.
+start_trayer() {
+    trayer --edge top --align right --widthtype request --height 32 --SetDockType true --SetPartialStrut true \
+        --transparent false >"$workdir/trayer.log" 2>&1 &
+    trayer_pid=$!
+    pids+=($trayer_pid)
+    wait_for 10 sh -c 'xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"' ||
+        { cat "$workdir/trayer.log" >&2; fail "the trayer tray host did not start"; }
+}
+work_area_ready() { xprop -root _NET_WORKAREA | grep -q "= 0, 32,"; }
+for attempt in 1 2 3; do
+    start_trayer
+    wait_for 5 work_area_ready && break
+    [ "$attempt" -eq 3 ] && fail "the work area does not leave out the tray panel: $(xprop -root _NET_WORKAREA)"
+    kill "$trayer_pid" 2>/dev/null && wait "$trayer_pid" 2>/dev/null
+    unset 'pids[${#pids[@]}-1]'
+done
 
 mkdir -m 0700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"
