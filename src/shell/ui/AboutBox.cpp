@@ -68,6 +68,15 @@ AboutBox::AboutBox(const QString& helpFolder, QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(kClientWidth, kClientHeight);
+}
+
+// The box's contents are made at its first showing: a start that never shows it loads no font and
+// no icon theme for it.
+void AboutBox::build()
+{
+    if (m_built)
+        return;
+    m_built = true;
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("bevel"));
@@ -135,6 +144,7 @@ AboutBox::AboutBox(const QString& helpFolder, QWidget* parent)
 
 void AboutBox::showModal()
 {
+    build();
     centreOnScreen(*this);
     show();
     raise();

@@ -39,7 +39,10 @@ signals:
     void linkPressed(const QString& link);
 
 private:
+    void build();
+
     QString m_helpFolder;
+    bool m_built = false;
 };
 
 } // namespace calc

@@ -31,20 +31,6 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     // Closing it only hides it; it never ends the program, even when the calculator is in the tray.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("helpText"));
-    m_text->setReadOnly(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setFont(textFont());
-    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text->setPlainText(textLines().join(QLatin1Char('\n')));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_text);
     resize(kWidth, kHeight);
 }
 
@@ -75,9 +61,30 @@ QFont HelpWindow::textFont()
     return font;
 }
 
+// The text control is made at the first showing: even an empty one measures text, and a start
+// that never shows help loads no font for it.
+void HelpWindow::createText()
+{
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("helpText"));
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_text);
+    m_text->setFont(textFont());
+    m_text->setPlainText(textLines().join(QLatin1Char('\n')));
+}
+
 void HelpWindow::showHelp()
 {
     if (!m_placed) {
+        createText();
         centreOnScreen(*this);
         m_placed = true;
     }

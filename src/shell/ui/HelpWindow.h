@@ -22,6 +22,7 @@ public:
     // the same metrics and Cyrillic letters.
     static QFont textFont();
 
+    // The text control, made at the first showing (nothing before).
     QPlainTextEdit* text() const { return m_text; }
 
     // Shows the window (centred on the screen the first time) and brings it forward; a shown window
@@ -32,6 +33,8 @@ public:
     bool closeIfActive();
 
 private:
+    void createText();
+
     QPlainTextEdit* m_text = nullptr;
     bool m_placed = false;
 };
