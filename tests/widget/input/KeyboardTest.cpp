@@ -89,6 +89,7 @@ XKey xKey(const std::string& name, Layout layout)
         {"F8", {74, 0xffc5, ""}},
         {"F9", {75, 0xffc6, ""}},
         {"F1", {67, 0xffbe, ""}},
+        {"F7", {73, 0xffc4, ""}},
     };
     const auto o = others.find(name);
     EXPECT_NE(o, others.end()) << name;
@@ -303,6 +304,24 @@ TEST_F(Keyboard, EscapeClosesAnOpenSettingsWindowInsteadOfClearing)
     program->keyboard().setOtherWindows(nullptr);
     play("Esc");
     EXPECT_EQ(state().regX, "0");
+}
+
+TEST_F(Keyboard, F7AndF1OpenTheSettingsAndHelpWindowsAndEscapeClosesTheSettings)
+{
+    play("4 F7");
+    EXPECT_TRUE(program->settingsDialog().isVisible());
+    play("Esc");
+    EXPECT_FALSE(program->settingsDialog().isVisible()) << "Escape closes the settings window";
+    EXPECT_EQ(state().regX, "4") << "and presses no key";
+
+    play("F1");
+    EXPECT_TRUE(program->helpWindow().isShown());
+    play("F1");
+    int helpWindows = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        helpWindows += w->objectName() == QStringLiteral("helpWindow") ? 1 : 0;
+    EXPECT_EQ(helpWindows, 1) << "F1 never opens a second help window";
+    EXPECT_TRUE(program->helpWindow().isShown());
 }
 
 TEST_F(Keyboard, DisplayOptionsAndDockingAndTheSize)
