@@ -7,8 +7,16 @@
 
 namespace calc {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent)
+{}
+
+// The system tray icon is made when it is first shown: most runs never minimize into the tray, and
+// making it asks the desktop for its tray at start.
+QSystemTrayIcon* TrayIcon::icon()
 {
+    if (m_icon)
+        return m_icon;
+    m_icon = new QSystemTrayIcon(this);
     m_icon->setIcon(QIcon(QPixmap::fromImage(menuPicture(MenuPicture::Tray, 32))));
     m_icon->setToolTip(QString::fromUtf8(kToolTip));
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -17,23 +25,25 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIco
         else if (reason == QSystemTrayIcon::Context)
             emit menuRequested(QCursor::pos());
     });
+    return m_icon;
 }
 
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::setVisible(bool visible)
 {
-    m_icon->setVisible(visible);
+    if (visible || m_icon)
+        icon()->setVisible(visible);
 }
 
 bool TrayIcon::isVisible() const
 {
-    return m_icon->isVisible();
+    return m_icon && m_icon->isVisible();
 }
 
 QString TrayIcon::toolTip() const
 {
-    return m_icon->toolTip();
+    return m_icon ? m_icon->toolTip() : QString::fromUtf8(kToolTip);
 }
 
 } // namespace calc

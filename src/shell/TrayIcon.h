@@ -28,7 +28,9 @@ signals:
     void menuRequested(const QPoint& globalPos);
 
 private:
-    QSystemTrayIcon* m_icon;
+    QSystemTrayIcon* icon();
+
+    QSystemTrayIcon* m_icon = nullptr;
 };
 
 } // namespace calc

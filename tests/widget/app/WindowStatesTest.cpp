@@ -66,12 +66,12 @@ TEST_F(WindowStates, WithTrayTheFirstMinimizeShowsTheIconWhichStaysUntilAMinimiz
     startProgram();
     EXPECT_FALSE(controller().trayIconVisible());
     EXPECT_FALSE(program->trayIcon().isVisible());
-    EXPECT_EQ(program->trayIcon().toolTip(), QStringLiteral("Calc_TR48 - Эмулятор калькулятора"));
 
     minimizeOrRestore();
     EXPECT_EQ(controller().showState(), ShowState::InTray);
     EXPECT_EQ(caption(), QStringLiteral("Развернуть"));
     EXPECT_TRUE(program->trayIcon().isVisible());
+    EXPECT_EQ(program->trayIcon().toolTip(), QStringLiteral("Calc_TR48 - Эмулятор калькулятора"));
     EXPECT_FALSE(desktop.taskbarEntryShown);
     EXPECT_LT(callIndex("setTaskbarEntryShown 0"), callIndex("minimize")) << "the entry goes before the window";
 
