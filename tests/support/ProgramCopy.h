@@ -27,21 +27,6 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 }
 
 // "IsViewable", "IsUnMapped" or "IsUnviewable".
-inline QString mapState(const QString& window)
-{
-    const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    return info.section(QStringLiteral("Map State: "), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
-}
-
-inline std::map<QString, QString> geometryOf(const QString& window)
-{
-    std::map<QString, QString> g;
-    const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    for (const QString& line : out.split(QLatin1Char('\n')))
-        g[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
-    return g;
-}
-
 // One running copy of the program.
 class Copy
 {

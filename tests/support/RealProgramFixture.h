@@ -87,14 +87,7 @@ protected:
         }
     }
 
-    std::map<QString, QString> geometry()
-    {
-        std::map<QString, QString> g;
-        const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window});
-        for (const QString& line : out.split(QLatin1Char('\n')))
-            g[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
-        return g;
-    }
+    std::map<QString, QString> geometry() { return test::geometryOf(m_window); }
     QPoint origin()
     {
         auto g = geometry();

@@ -70,14 +70,7 @@ protected:
         }
     }
 
-    std::map<QString, QString> geometry()
-    {
-        std::map<QString, QString> g;
-        const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window});
-        for (const QString& line : out.split(QLatin1Char('\n')))
-            g[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
-        return g;
-    }
+    std::map<QString, QString> geometry() { return test::geometryOf(m_window); }
     int geometryValue(const char* name) { return geometry()[QString::fromLatin1(name)].toInt(); }
 
     static bool numLockOn()
