@@ -2,6 +2,7 @@
 
 // One running copy of the real program in the X session of the window tests, and the helpers that
 // read its window with the X command-line tools.
+#include "shell/IniFile.h"
 #include "support/XTools.h"
 
 #include <QDeadlineTimer>
@@ -9,9 +10,14 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace calc::test {
 
@@ -27,6 +33,15 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 }
 
 // "IsViewable", "IsUnMapped" or "IsUnviewable".
+// Puts keys into the section "Settings" of a program folder's sys.ini (call through
+// ASSERT_NO_FATAL_FAILURE).
+inline void putSettingsInto(const QString& iniPath, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    IniFile file(iniPath.toStdString());
+    for (const auto& [key, value] : values)
+        ASSERT_TRUE(file.write("Settings", key, value));
+}
+
 // One running copy of the program.
 class Copy
 {

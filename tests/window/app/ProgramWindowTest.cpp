@@ -63,9 +63,7 @@ protected:
 
     void putSettings(const std::vector<std::pair<std::string, std::string>>& values)
     {
-        IniFile file(iniPath().toStdString());
-        for (const auto& [key, value] : values)
-            ASSERT_TRUE(file.write("Settings", key, value));
+        test::putSettingsInto(iniPath(), values);
     }
     std::string fileValue(const std::string& key) const
     {

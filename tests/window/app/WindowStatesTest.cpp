@@ -75,9 +75,7 @@ protected:
 
     void putSettings(const std::vector<std::pair<std::string, std::string>>& values)
     {
-        IniFile file(m_folder.iniPath().toStdString());
-        for (const auto& [key, value] : values)
-            ASSERT_TRUE(file.write("Settings", key, value));
+        test::putSettingsInto(m_folder.iniPath(), values);
     }
 
     // Starts the program and waits for its window.
