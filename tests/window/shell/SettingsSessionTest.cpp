@@ -142,5 +142,21 @@ TEST_F(SettingsSession, MenuOpensTheWindowItsClicksActAtOnceAndCloseWritesTheFil
     EXPECT_TRUE(keyWhileHeld("С").isNull());
 }
 
+TEST_F(SettingsSession, F7OpensTheWindowAndEscapeClosesItSavingEverything)
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+    xdotool({QStringLiteral("key"), QStringLiteral("F7")});
+    const QString dialog = findWindow(QStringLiteral("^Настройки \"Calc_TR48\"$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "F7 did not open the settings window";
+    QThread::msleep(300);
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    for (int i = 0; i < 100 && !findWindow(QStringLiteral("^Настройки"), 1).isEmpty(); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(findWindow(QStringLiteral("^Настройки"), 1).isEmpty()) << "Escape did not close the window";
+    EXPECT_EQ(IniFile(m_folder.iniPath().toStdString()).read("Settings", "RM", "<none>"), "+0")
+        << "closing by Escape saves every key";
+}
+
 } // namespace
 } // namespace calc
