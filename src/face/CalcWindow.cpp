@@ -1,15 +1,14 @@
 #include "face/CalcWindow.h"
 
 #include "face/art/SmallArt.h"
+#include "face/art/WindowShape.h"
 #include "log/ui/LogPanel.h"
 
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -38,10 +37,6 @@ CalcWindow::CalcWindow(MemoLog& log, LogBuilder& logBuilder, QWidget* parent)
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
 
-    // Presses on every control go through the window's filter: most of them move the window.
-    for (QWidget* w : m_overlay.controls())
-        w->installEventFilter(this);
-
     // Sized for the normal face from the start; its pictures wait for the first layout, which the
     // settings normally ask for before the window shows (the first show lays it out otherwise).
     m_screen = primaryScreenGeometry();
@@ -54,6 +49,20 @@ void CalcWindow::showEvent(QShowEvent* event)
 {
     if (m_face.isNull())
         layOut(m_layout.size, m_screen, m_hoverFullFace);
+    if (!m_controlsShown) {
+        // The controls come just after the window's first mapping, in time for its first paint:
+        // Qt shows a window's children before it maps the window, and showing a control is what
+        // first wakes the accessibility layer, whose set-up would otherwise hold the window back.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_controlsShown = true;
+                m_overlay.showForm(overlayState());
+                refreshOverlay();
+                updateMask();
+            },
+            Qt::QueuedConnection);
+    }
     QWidget::showEvent(event);
 }
 
@@ -126,6 +135,7 @@ OverlayState CalcWindow::overlayState() const
     s.hoverFullFace = m_hoverFullFace;
     s.active = m_active;
     s.stayOnTop = m_stayOnTop;
+    s.windowShown = m_controlsShown;
     return s;
 }
 
@@ -184,9 +194,7 @@ void CalcWindow::updateMask()
     if (key == m_maskKey)
         return; // the same shape as the one set
     m_maskKey = key;
-    const QImage visible = m_art.up(faceSize()).copy(0, -m_faceTop, m_layout.width, height());
-    const QBitmap shape = QPixmap::fromImage(visible).createMaskFromColor(Qt::white, Qt::MaskInColor);
-    QRegion region(shape);
+    QRegion region = windowShape(m_art.up(faceSize()), m_faceTop, QSize(m_layout.width, height()));
     for (QWidget* w : m_overlay.windowButtons())
         if (w->isVisibleTo(this))
             region += w->geometry();

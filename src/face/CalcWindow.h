@@ -103,6 +103,7 @@ private:
     FaceSettings m_settings;
     FunctionState m_functions;
     IndicatorValue m_indicatorValue;
+    bool m_controlsShown = false; // the controls wait for the first show
     bool m_stayOnTop = false;
     bool m_active = true;
     bool m_shapeMaskEnabled = true;

@@ -70,12 +70,13 @@ void PictureControl::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, image);
 }
 
-FaceLabel::FaceLabel(const QString& name, const QString& text, QWidget* parent) : QLabel(text, parent)
+FaceLabel::FaceLabel(const QString& name, const QString& text, QWidget* parent) : QLabel(parent)
 {
     setObjectName(name);
-    setTextFormat(Qt::PlainText);
+    setTextFormat(Qt::PlainText); // before the text, which is then taken in once
     setMargin(0);
     setIndent(0);
+    setText(text);
 }
 
 void FaceLabel::setTextColour(const QColor& colour)

@@ -31,19 +31,10 @@ Rect toRect(const QRect& r)
 
 } // namespace
 
-FaceOverlay::FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder)
+FaceOverlay::FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder) : m_window(window)
 {
-    // Created bottom to top: later children are drawn over earlier ones.
-    m_memoryLabel = new FaceLabel(QStringLiteral("memoryLabel"), QString(), &window);
-    m_memoryLabel->setTextColour(kNavy);
-
-    for (int i = 0; i < kFunctionLabelCount; ++i) {
-        const auto label = static_cast<FunctionLabel>(i);
-        auto* l = new FaceLabel(functionLabelObjectName(label), QString::fromUtf8(functionLabelText(label)), &window);
-        l->setTextColour(kGrey);
-        m_labels[static_cast<std::size_t>(i)] = l;
-    }
-
+    // Created bottom to top: later children are drawn over earlier ones. The labels are made when
+    // first shown, each put back in its place in that order (see makeLabel).
     m_fButtonUp = new PictureControl(QStringLiteral("fButtonUp"), &window);
     m_fButtonDown = new PictureControl(QStringLiteral("fButtonDown"), &window);
     m_switchDegrees = new PictureControl(QStringLiteral("angleSwitchDegrees"), &window);
@@ -53,25 +44,68 @@ FaceOverlay::FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder)
     m_minButton = new PictureControl(QStringLiteral("minimizeButton"), &window);
     m_minButton->setToolTip(QStringLiteral("Свернуть"));
     m_activity = new PictureControl(QStringLiteral("activityMark"), &window);
-    m_stripMarkF = new FaceLabel(QStringLiteral("stripMarkF"), QStringLiteral("F"), &window);
-    m_stripMarkF->setTextColour(kNavy);
-    m_stripMarkAngle = new FaceLabel(QStringLiteral("stripMarkAngle"), QStringLiteral("г"), &window);
-    m_stripMarkAngle->setTextColour(kNavy);
     m_logPanel = new LogPanel(log, logBuilder, &window);
 
     for (QWidget* w : controls()) {
+        // Presses on every control go through the window's filter: most of them move the window.
+        w->installEventFilter(&window);
         if (w != m_logPanel->label())
             w->hide();
     }
 }
 
+// A label's text reaches the accessibility layer, whose first use sets up its connection to the
+// desktop; the labels are therefore made when first shown, and the default face, which shows
+// none, never waits for that before it appears.
+FaceLabel* FaceOverlay::makeLabel(const QString& name, const QString& text, const QColor& colour, QWidget* below)
+{
+    auto* l = new FaceLabel(name, text, &m_window);
+    l->setTextColour(colour);
+    l->installEventFilter(&m_window);
+    l->hide();
+    l->stackUnder(below);
+    return l;
+}
+
+void FaceOverlay::makeFunctionLabels()
+{
+    if (m_labels[0])
+        return;
+    for (int i = 0; i < kFunctionLabelCount; ++i) {
+        const auto label = static_cast<FunctionLabel>(i);
+        m_labels[static_cast<std::size_t>(i)] =
+            makeLabel(functionLabelObjectName(label), QString::fromUtf8(functionLabelText(label)), kGrey, m_fButtonUp);
+    }
+}
+
+FaceLabel* FaceOverlay::memoryLabel()
+{
+    if (!m_memoryLabel) {
+        m_memoryLabel = makeLabel(QStringLiteral("memoryLabel"), m_memoryCaption, kNavy, m_fButtonUp);
+        m_memoryLabel->move(toQPoint(m_layout.memoryLabel));
+    }
+    return m_memoryLabel;
+}
+
+void FaceOverlay::makeStripMarks()
+{
+    if (m_stripMarkF)
+        return;
+    m_stripMarkF = makeLabel(QStringLiteral("stripMarkF"), QStringLiteral("F"), kNavy, m_logPanel);
+    m_stripMarkAngle = makeLabel(QStringLiteral("stripMarkAngle"), QStringLiteral("г"), kNavy, m_logPanel);
+}
+
 QList<QWidget*> FaceOverlay::controls() const
 {
-    QList<QWidget*> all = {m_memoryLabel,   m_fButtonUp,      m_fButtonDown, m_switchRadians,
-                           m_switchDegrees, m_topButton,      m_minButton,   m_activity,
-                           m_stripMarkF,    m_stripMarkAngle, m_logPanel,    m_logPanel->label()};
-    for (FaceLabel* l : m_labels)
-        all.append(l);
+    QList<QWidget*> all = {m_fButtonUp, m_fButtonDown, m_switchRadians, m_switchDegrees,    m_topButton,
+                           m_minButton, m_activity,    m_logPanel,      m_logPanel->label()};
+    for (QWidget* label : {m_memoryLabel, m_stripMarkF, m_stripMarkAngle})
+        if (label)
+            all.append(label);
+    if (m_labels[0]) {
+        for (FaceLabel* l : m_labels)
+            all.append(l);
+    }
     return all;
 }
 
@@ -107,7 +141,8 @@ void FaceOverlay::place(const FaceLayout& layout)
     for (PictureControl* c : {m_switchRadians, m_switchDegrees})
         c->setGeometry(toQRect(layout.angleSwitch));
     m_logPanel->setGeometry(toQRect(layout.logPanel));
-    m_memoryLabel->move(toQPoint(layout.memoryLabel));
+    if (m_memoryLabel)
+        m_memoryLabel->move(toQPoint(layout.memoryLabel));
     const int side = layout.size == 4 ? 14 : 7;
     m_activity->resize(side, side);
     m_topButton->resize(kWindowButtonSide, kWindowButtonSide);
@@ -117,6 +152,7 @@ void FaceOverlay::place(const FaceLayout& layout)
 void FaceOverlay::prepareShown(const FaceSettings& settings)
 {
     if (settings.engine.showBtnF && !m_prepared.functions) {
+        makeFunctionLabels();
         renderFunctionPictures(m_layout);
         placeFunctionLabels(m_layout);
         m_prepared.functions = true;
@@ -132,7 +168,7 @@ void FaceOverlay::prepareShown(const FaceSettings& settings)
         m_prepared.windowButtons = true;
     }
     if (settings.showMem && !m_prepared.memory) {
-        m_memoryLabel->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
+        memoryLabel()->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
         m_prepared.memory = true;
     }
     if (settings.showLog && !m_prepared.log) {
@@ -181,12 +217,14 @@ void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
 
 void FaceOverlay::showForm(const OverlayState& state)
 {
+    if (!state.windowShown)
+        return;
     prepareShown(state.settings);
     const bool indicatorOnly = state.form == FaceForm::IndicatorOnly;
     if (state.settings.showLog)
         m_logPanel->setVisible(!indicatorOnly);
     if (state.settings.showMem)
-        m_memoryLabel->setVisible(!indicatorOnly);
+        memoryLabel()->setVisible(!indicatorOnly);
     if (indicatorOnly && state.settings.engine.showBtnF) {
         m_fButtonUp->hide();
         m_fButtonDown->hide();
@@ -198,7 +236,9 @@ void FaceOverlay::showForm(const OverlayState& state)
 
 void FaceOverlay::setMemoryCaption(const QString& caption)
 {
-    m_memoryLabel->setFaceText(caption);
+    m_memoryCaption = caption;
+    if (m_memoryLabel)
+        m_memoryLabel->setFaceText(caption);
 }
 
 void FaceOverlay::setStayOnTop(bool on)
@@ -218,6 +258,8 @@ bool FaceOverlay::indicatorOnlyShown(const OverlayState& state)
 
 void FaceOverlay::refresh(const OverlayState& state)
 {
+    if (!state.windowShown)
+        return;
     const FaceSettings& s = state.settings;
     const FaceLayout& layout = *state.layout;
     prepareShown(s);
@@ -237,10 +279,12 @@ void FaceOverlay::refresh(const OverlayState& state)
         m_logPanel->hide();
     else if (m_logPanel->isHidden() && !s.onlyDisplay)
         m_logPanel->show();
-    if (!s.showMem)
-        m_memoryLabel->hide();
-    else if (m_memoryLabel->isHidden() && !s.onlyDisplay)
+    if (!s.showMem) {
+        if (m_memoryLabel)
+            m_memoryLabel->hide();
+    } else if (memoryLabel()->isHidden() && !s.onlyDisplay) {
         m_memoryLabel->show();
+    }
 
     refreshFunctionMarks(state);
 }
@@ -251,10 +295,13 @@ void FaceOverlay::refreshStripMarks(const OverlayState& state)
     const bool shown = (state.settings.engine.showBtnF && indicatorOnlyShown(state)) ||
                        (state.settings.noKeyboard && !state.hoverFullFace);
     if (!shown) {
-        m_stripMarkF->hide();
-        m_stripMarkAngle->hide();
+        if (m_stripMarkF) {
+            m_stripMarkF->hide();
+            m_stripMarkAngle->hide();
+        }
         return;
     }
+    makeStripMarks();
     const StripMarks marks = stripMarks(state.layout->size, state.layout->height, state.faceTop);
     const QFont font = faceFont(kSerifFamily, marks.font);
     if (m_stripMarkF->font() != font)
@@ -301,6 +348,8 @@ void FaceOverlay::refreshFunctionMarks(const OverlayState& state)
         m_switchDegrees->setVisible(!f.radians);
     }
 
+    if (!m_labels[0])
+        return; // never shown yet: nothing to hide or colour
     for (FaceLabel* l : m_labels)
         l->setVisible(showBtnF);
 

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QColor;
 class QWidget;
 
 namespace calc {
@@ -34,6 +35,8 @@ struct OverlayState
     bool hoverFullFace = false;
     bool active = true;
     bool stayOnTop = false;
+    // Until the window has been shown once, every control stays hidden (see CalcWindow::showEvent).
+    bool windowShown = false;
 };
 
 // The controls laid over the face: the function labels of the extended keys, the F button and the
@@ -56,8 +59,6 @@ public:
 
     FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder);
 
-    // Every control, for the window's event filter.
-    QList<QWidget*> controls() const;
     Role roleOf(const QWidget* control) const;
 
     // Places and sizes every control for a layout; they keep their full-face places in every form.
@@ -78,8 +79,14 @@ public:
     QList<QWidget*> windowButtons() const;
 
 private:
+    // Every control made so far. Each sends its events through the window's event filter.
+    QList<QWidget*> controls() const;
     // Makes what the controls the settings show need for the current layout (once per layout).
     void prepareShown(const FaceSettings& settings);
+    FaceLabel* makeLabel(const QString& name, const QString& text, const QColor& colour, QWidget* below);
+    void makeFunctionLabels();
+    FaceLabel* memoryLabel();
+    void makeStripMarks();
     void placeFunctionLabels(const FaceLayout& layout);
     void renderFunctionPictures(const FaceLayout& layout);
     void refreshStripMarks(const OverlayState& state);
@@ -87,8 +94,10 @@ private:
     void refreshFunctionMarks(const OverlayState& state);
     static bool indicatorOnlyShown(const OverlayState& state);
 
+    QWidget& m_window;
     LogPanel* m_logPanel = nullptr;
     FaceLabel* m_memoryLabel = nullptr;
+    QString m_memoryCaption;
     std::array<FaceLabel*, kFunctionLabelCount> m_labels{};
     FaceLabel* m_stripMarkF = nullptr;
     FaceLabel* m_stripMarkAngle = nullptr;

@@ -80,6 +80,13 @@ protected:
     CommandRouter& router() { return program->router(); }
     calc::PopupMenu& menu() { return program->menu(); }
     QAction* action(Command command) { return program->menu().action(command); }
+    // The menu takes its look and pictures as it first opens.
+    void openMenuOnce()
+    {
+        menu().popup(QPoint(100, 100));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu().isVisible(); }, 2000));
+        menu().close();
+    }
     SettingsStore& store() { return program->store(); }
 
     void showAtSize(int size)
@@ -103,6 +110,13 @@ protected:
         T* c = window->findChild<T*>(name);
         EXPECT_NE(c, nullptr) << name.toStdString();
         return c;
+    }
+    // Whether a control is on the screen. Labels are made when first shown, so one not made yet
+    // is not shown either.
+    bool isShown(const QString& name) const
+    {
+        const QWidget* w = window->findChild<QWidget*>(name);
+        return w && w->isVisible();
     }
     FaceLabel* functionLabel(FunctionLabel label) const { return control<FaceLabel>(functionLabelObjectName(label)); }
     FaceLabel* memoryLabel() const { return control<FaceLabel>(QStringLiteral("memoryLabel")); }

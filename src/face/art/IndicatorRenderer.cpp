@@ -1,5 +1,7 @@
 #include "face/art/IndicatorRenderer.h"
 
+#include "face/art/Prerendered.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,17 +19,20 @@ std::size_t at(int oneBased)
     return static_cast<std::size_t>(oneBased - 1);
 }
 
+// The strip picture made at build time, or drawn now if none was.
+QImage stripPicture(prerendered::Picture picture, int strip, QImage (*draw)(int))
+{
+    const QImage made = prerendered::find(picture, DigitStrips::stripSize(strip));
+    if (made.isNull())
+        return draw(strip);
+    return made.format() == QImage::Format_ARGB32_Premultiplied
+               ? made
+               : made.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
 
-IndicatorRenderer::IndicatorRenderer()
-{
-    for (int s = 1; s <= DigitStrips::kStripCount; ++s) {
-        m_strips[at(s)] = DigitStrips::makeStrip(s);
-        m_backgrounds[at(s)] = DigitStrips::makeInactiveBackground(s);
-        m_shown[at(s)] = QImage(DigitStrips::stripSize(s), QImage::Format_ARGB32_Premultiplied);
-        m_shown[at(s)].fill(Qt::transparent);
-    }
-}
+IndicatorRenderer::IndicatorRenderer() = default;
 
 QSize IndicatorRenderer::pictureSize(int size, int screenHeight)
 {
@@ -52,11 +57,14 @@ QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screen
     const int strip = std::min(size, DigitStrips::kStripCount);
     // In size 4 the size-3 picture is the working picture, scaled at the end.
     QImage& work = m_shown[at(strip)];
-    if (showNoActSeg)
-        work = m_backgrounds[at(strip)].copy();
-    else
+    if (showNoActSeg) {
+        work = inactiveBackground(strip).copy();
+    } else {
+        if (work.isNull())
+            work = QImage(DigitStrips::stripSize(strip), QImage::Format_ARGB32_Premultiplied);
         work.fill(Qt::transparent);
-    DigitStrips::compose(work, m_strips[at(strip)], strip, value.text, value.negative, value.memory, value.error);
+    }
+    DigitStrips::compose(work, this->strip(strip), strip, value.text, value.negative, value.memory, value.error);
     if (size < 4)
         return work;
 
@@ -67,12 +75,20 @@ QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screen
 
 const QImage& IndicatorRenderer::strip(int strip) const
 {
-    return m_strips[at(std::clamp(strip, 1, DigitStrips::kStripCount))];
+    strip = std::clamp(strip, 1, DigitStrips::kStripCount);
+    QImage& made = m_strips[at(strip)];
+    if (made.isNull())
+        made = stripPicture(prerendered::Picture::DigitStrip, strip, &DigitStrips::makeStrip);
+    return made;
 }
 
 const QImage& IndicatorRenderer::inactiveBackground(int strip) const
 {
-    return m_backgrounds[at(std::clamp(strip, 1, DigitStrips::kStripCount))];
+    strip = std::clamp(strip, 1, DigitStrips::kStripCount);
+    QImage& made = m_backgrounds[at(strip)];
+    if (made.isNull())
+        made = stripPicture(prerendered::Picture::InactiveBackground, strip, &DigitStrips::makeInactiveBackground);
+    return made;
 }
 
 } // namespace calc::face

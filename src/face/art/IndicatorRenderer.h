@@ -47,8 +47,11 @@ public:
     const QImage& inactiveBackground(int strip) const;
 
 private:
-    std::array<QImage, DigitStrips::kStripCount> m_strips;
-    std::array<QImage, DigitStrips::kStripCount> m_backgrounds;
+    // A face shows one size at a time, so each strip and background is taken (from the pictures
+    // made at build time, or drawn) when a size first needs it, not all of them before the
+    // window can show.
+    mutable std::array<QImage, DigitStrips::kStripCount> m_strips;
+    mutable std::array<QImage, DigitStrips::kStripCount> m_backgrounds;
     std::array<QImage, 4> m_shown; // the indicator pictures of sizes 1..4, recomposed on each call
 };
 

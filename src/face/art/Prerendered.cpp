@@ -1,9 +1,5 @@
 #include "face/art/Prerendered.h"
 
-#include <QByteArray>
-
-#include <cstring>
-
 namespace calc::face::prerendered {
 
 QImage find(Picture picture, QSize size)
@@ -12,14 +8,8 @@ QImage find(Picture picture, QSize size)
         const Entry& e = kEntries[i];
         if (e.picture != picture || e.width != size.width() || e.height != size.height())
             continue;
-        const QByteArray pixels = qUncompress(e.data, static_cast<qsizetype>(e.size));
-        const qsizetype lineBytes = static_cast<qsizetype>(e.width) * 4;
-        if (pixels.size() != lineBytes * e.height)
-            return {};
-        QImage img(size, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < e.height; ++y)
-            std::memcpy(img.scanLine(y), pixels.constData() + lineBytes * y, static_cast<std::size_t>(lineBytes));
-        return img;
+        return QImage(e.data, e.width, e.height, static_cast<qsizetype>(e.width) * 4,
+                      e.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     }
     return {};
 }

@@ -45,7 +45,6 @@ QMenu::icon {
 PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent)
 {
     setObjectName(QStringLiteral("popupMenu"));
-    setStyleSheet(QString::fromLatin1(kFaceMenuStyle));
 
     addItem(this, Command::StayOnTop, QStringLiteral("Поверх всех окон"), QKeySequence(Qt::Key_F3))->setCheckable(true);
     addItem(this, Command::MinimizeRestore, QStringLiteral("Свернуть"), QKeySequence(Qt::Key_F12));
@@ -83,11 +82,28 @@ PopupMenu::PopupMenu(QWidget* parent) : QMenu(parent)
 
     addItem(this, Command::Exit, QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4));
 
+    connect(this, &QMenu::aboutToShow, this, &PopupMenu::prepareToShow);
+}
+
+void PopupMenu::prepareToShow()
+{
+    dress();
+    showStatePictures();
+}
+
+// The style and the pictures wait for the first opening: most starts never open the menu, and
+// the style sheet is a good part of the menu's cost. Qt emits aboutToShow before it polishes the
+// menu and measures its items, so the first opening is already measured in this style.
+void PopupMenu::dress()
+{
+    if (m_dressed)
+        return;
+    m_dressed = true;
+    setStyleSheet(QString::fromLatin1(kFaceMenuStyle));
     setPicture(Command::Exit, MenuPicture::Exit);
     setPicture(Command::Settings, MenuPicture::Settings);
     setPicture(Command::Copy, MenuPicture::Copy);
     setPicture(Command::Paste, MenuPicture::Paste);
-    connect(this, &QMenu::aboutToShow, this, &PopupMenu::showStatePictures);
 }
 
 void PopupMenu::setPicture(Command command, MenuPicture picture)

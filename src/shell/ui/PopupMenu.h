@@ -36,11 +36,14 @@ signals:
     void commandTriggered(calc::Command command);
 
 private:
+    void prepareToShow();
+    void dress();
     void setPicture(Command command, MenuPicture picture);
     QAction* addItem(QMenu* menu, Command command, const QString& caption, const QKeySequence& shortcut = {});
 
     std::array<QAction*, kCommandCount> m_actions{};
     QActionGroup* m_sizeGroup = nullptr;
+    bool m_dressed = false;
 };
 
 } // namespace calc

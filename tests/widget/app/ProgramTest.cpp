@@ -145,9 +145,9 @@ TEST_F(Program, TheStoredSizeIsLaidOut)
 TEST_F(Program, StoredOptionsShowTheirControls)
 {
     startProgram();
-    EXPECT_FALSE(memoryLabel()->isVisible());
+    EXPECT_FALSE(isShown(QStringLiteral("memoryLabel")));
     EXPECT_FALSE(window->logPanel()->isVisible());
-    EXPECT_FALSE(functionLabel(face::FunctionLabel::LN)->isVisible());
+    EXPECT_FALSE(isShown(face::functionLabelObjectName(face::FunctionLabel::LN)));
     program.reset();
 
     putSettings({{"ShowMem", "1"}, {"ShowLog", "1"}, {"ShowBtnF", "1"}});
@@ -158,6 +158,30 @@ TEST_F(Program, StoredOptionsShowTheirControls)
     EXPECT_TRUE(fButton(false)->isVisible());
     EXPECT_TRUE(angleSwitch(false)->isVisible());
     EXPECT_TRUE(faceSettingsFrom(store()).engine.showBtnF);
+}
+
+// The window shows before any of its controls: showing a control is what first sets up the
+// accessibility layer, which must not hold the window back. The controls follow before the first
+// paint, and the shape then takes in the window buttons beside the face.
+TEST_F(Program, TheControlsFollowTheWindowsFirstShow)
+{
+    putSettings({{"ShowMem", "1"}, {"ShowLog", "1"}, {"ShowBtnF", "1"}});
+    makeProgram();
+    program->start();
+    ASSERT_TRUE(window->isVisible());
+    for (const QWidget* child : window->findChildren<QWidget*>())
+        EXPECT_FALSE(child->isVisible()) << child->objectName().toStdString();
+    const auto buttonInShape = [&] {
+        return QRegion(stayOnTopButton()->geometry()).subtracted(window->mask()).isEmpty();
+    };
+    EXPECT_FALSE(buttonInShape());
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(stayOnTopButton()->isVisible());
+    EXPECT_TRUE(memoryLabel()->isVisible());
+    EXPECT_TRUE(window->logPanel()->isVisible());
+    EXPECT_TRUE(functionLabel(face::FunctionLabel::LN)->isVisible());
+    EXPECT_TRUE(buttonInShape());
 }
 
 TEST_F(Program, TheStoredMemoryIsShownOnTheLabel)
@@ -178,7 +202,7 @@ TEST_F(Program, AMalformedValueIsReportedAndTheStartGoesOn)
     EXPECT_EQ(messages.texts, (Strings{SettingsStore::malformedValueMessage("Tray", "x"),
                                        SettingsStore::malformedValueMessage("RM", "12.5")}));
     EXPECT_TRUE(store().flag(Setting::Tray));
-    EXPECT_EQ(memoryLabel()->text(), QStringLiteral("П= 0"));
+    EXPECT_EQ(calculator().memoryCaption(), QStringLiteral("П= 0"));
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -175,6 +175,9 @@ TEST_F(WindowStates, TheMenusNinePicturesAreDrawnAndDistinct)
             EXPECT_NE(img, other) << i;
         pictures.push_back(img);
     }
+    // The items' pictures are put on as the menu first opens.
+    EXPECT_TRUE(action(Command::Exit)->icon().isNull());
+    openMenuOnce();
     for (Command c : {Command::Exit, Command::Settings, Command::Copy, Command::Paste})
         EXPECT_FALSE(action(c)->icon().isNull());
 }

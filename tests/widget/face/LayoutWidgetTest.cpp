@@ -91,7 +91,7 @@ TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
     EXPECT_EQ(window->size(), QSize(windowSize.width(), e.indicatorOnlyHeight));
     EXPECT_EQ(faceTop(), e.indicatorOnlyTop);
     EXPECT_FALSE(window->logPanel()->isVisible());
-    EXPECT_FALSE(memoryLabel()->isVisible());
+    EXPECT_FALSE(isShown(QStringLiteral("memoryLabel")));
     EXPECT_FALSE(fButton(false)->isVisible());
     EXPECT_EQ(fButton(false)->geometry(), fButtonRect);
     EXPECT_EQ(indicatorRect().topLeft(),

@@ -20,7 +20,7 @@ TEST_F(Marks, ExtendedKeysHiddenUntilShowBtnF)
 {
     showAtSize(2);
     for (int i = 0; i < kFunctionLabelCount; ++i)
-        EXPECT_FALSE(functionLabel(static_cast<FunctionLabel>(i))->isVisible());
+        EXPECT_FALSE(isShown(functionLabelObjectName(static_cast<FunctionLabel>(i))));
     for (bool b : {false, true}) {
         EXPECT_FALSE(fButton(b)->isVisible());
         EXPECT_FALSE(angleSwitch(b)->isVisible());
@@ -90,14 +90,14 @@ TEST_F(Marks, TheSwitchTogglesTheAngleUnitEvenWithoutTheExtendedKeys)
 TEST_F(Marks, StripMarksStandInWhenTheKeysAreCutOff)
 {
     showAtSize(2);
-    EXPECT_FALSE(stripMarkAngle()->isVisible());
+    EXPECT_FALSE(isShown(QStringLiteral("stripMarkAngle")));
     // Without the extended keys the no-keyboard form still shows the angle unit.
     setOptions([](FaceSettings& s) { s.noKeyboard = true; });
     EXPECT_TRUE(stripMarkAngle()->isVisible());
     EXPECT_EQ(stripMarkAngle()->text(), QStringLiteral("г"));
     EXPECT_EQ(stripMarkAngle()->pos(), QPoint(29, 101));
     EXPECT_EQ(stripMarkAngle()->font().pixelSize(), pixelsForPoints(12));
-    EXPECT_FALSE(stripMarkF()->isVisible());
+    EXPECT_FALSE(isShown(QStringLiteral("stripMarkF")));
     router().pressAngleSwitch();
     EXPECT_EQ(stripMarkAngle()->text(), QStringLiteral("р"));
 
@@ -241,7 +241,7 @@ TEST_F(Marks, LogPanelAndMemoryLabelFollowTheirOptions)
 {
     showAtSize(2);
     EXPECT_FALSE(window->logPanel()->isVisible());
-    EXPECT_FALSE(memoryLabel()->isVisible());
+    EXPECT_FALSE(isShown(QStringLiteral("memoryLabel")));
     setOptions([](FaceSettings& s) {
         s.showLog = true;
         s.showMem = true;

@@ -118,6 +118,7 @@ TEST_F(PopupMenu, LooksTheSameOnALightAndADarkTheme)
     light.setColor(QPalette::Base, Qt::white);
     QMenu* sizes = menu().actions().at(3)->menu();
     ASSERT_NE(sizes, nullptr);
+    openMenuOnce();
     for (QMenu* m : {static_cast<QMenu*>(&menu()), sizes}) {
         QApplication::setPalette(light);
         const auto onLight = look(*m);

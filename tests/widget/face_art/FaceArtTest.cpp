@@ -1,4 +1,5 @@
 #include "face/art/FaceArt.h"
+#include "face/art/DigitStrips.h"
 #include "face/art/FaceRender.h"
 #include "face/art/Prerendered.h"
 #include "face/geometry/HitMap.h"
@@ -65,11 +66,19 @@ TEST_F(FaceArtTest, ArtworkLoadsAndRendersAtAnySize)
     EXPECT_EQ(art->up(kRef).constBits(), art->up(kRef).constBits());
 }
 
+// The same pixels, whatever 32-bit format each picture comes in.
+QImage premultiplied(const QImage& img)
+{
+    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 // The pictures made at build time are exactly what the artwork draws at those sizes (a stale or
-// mis-packed table would show here), and the face sizes 1 to 3 and the icon's sizes are among them.
+// mis-packed table would show here), and the face sizes 1 to 3, the icon's sizes and the three
+// digit strips are among them.
 TEST_F(FaceArtTest, BuildTimePicturesAreTheArtworkDrawn)
 {
     namespace pre = calc::face::prerendered;
+    using calc::face::DigitStrips;
     const QList<QSize> faces = pre::sizes(pre::Picture::FaceUp);
     for (QSize s : {QSize(177, 319), QSize(266, 479), QSize(355, 639)}) {
         EXPECT_TRUE(faces.contains(s)) << s.width();
@@ -78,14 +87,26 @@ TEST_F(FaceArtTest, BuildTimePicturesAreTheArtworkDrawn)
     using calc::face::artworkSvg;
     using calc::face::renderFace;
     for (QSize s : faces) {
-        EXPECT_EQ(pre::find(pre::Picture::FaceUp, s), renderFace(artworkSvg(":/face/face.svg"), s)) << s.width();
-        EXPECT_EQ(pre::find(pre::Picture::FaceDown, s), renderFace(artworkSvg(":/face/face_down.svg"), s)) << s.width();
+        EXPECT_EQ(premultiplied(pre::find(pre::Picture::FaceUp, s)), renderFace(artworkSvg(":/face/face.svg"), s))
+            << s.width();
+        EXPECT_EQ(premultiplied(pre::find(pre::Picture::FaceDown, s)),
+                  renderFace(artworkSvg(":/face/face_down.svg"), s))
+            << s.width();
         EXPECT_EQ(art->up(s), pre::find(pre::Picture::FaceUp, s));
+        // The faces are opaque, so they come in the format a window copies without blending.
+        EXPECT_EQ(pre::find(pre::Picture::FaceUp, s).format(), QImage::Format_RGB32);
     }
     const QList<QSize> icons = pre::sizes(pre::Picture::Icon);
     EXPECT_GE(icons.size(), 3);
     for (QSize s : icons)
         EXPECT_EQ(pre::find(pre::Picture::Icon, s), calc::face::renderIcon(artworkSvg(":/face/icon.svg"), s.width()));
+    for (int strip = 1; strip <= DigitStrips::kStripCount; ++strip) {
+        const QSize s = DigitStrips::stripSize(strip);
+        EXPECT_EQ(premultiplied(pre::find(pre::Picture::DigitStrip, s)), DigitStrips::makeStrip(strip)) << strip;
+        EXPECT_EQ(premultiplied(pre::find(pre::Picture::InactiveBackground, s)),
+                  DigitStrips::makeInactiveBackground(strip))
+            << strip;
+    }
     // A size made at build time for nothing: no picture.
     EXPECT_TRUE(pre::find(pre::Picture::FaceUp, QSize(200, 300)).isNull());
 }
