@@ -1,7 +1,6 @@
 #include "face/CalcWindow.h"
 
 #include "face/art/SmallArt.h"
-#include "face/art/WindowShape.h"
 #include "log/ui/LogPanel.h"
 
 #include <QCloseEvent>
@@ -49,14 +48,12 @@ void CalcWindow::showEvent(QShowEvent* event)
 {
     if (m_face.isNull())
         layOut(m_layout.size, m_screen, m_hoverFullFace);
-    if (!m_controlsShown) {
-        // The controls come just after the window's first mapping, in time for its first paint:
-        // Qt shows a window's children before it maps the window, and showing a control is what
-        // first wakes the accessibility layer, whose set-up would otherwise hold the window back.
+    if (!m_overlay.windowShown()) {
+        // The controls come just after the window's first mapping, in time for its first paint.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                m_controlsShown = true;
+                m_overlay.noteWindowShown();
                 m_overlay.showForm(overlayState());
                 refreshOverlay();
                 updateMask();
@@ -135,7 +132,6 @@ OverlayState CalcWindow::overlayState() const
     s.hoverFullFace = m_hoverFullFace;
     s.active = m_active;
     s.stayOnTop = m_stayOnTop;
-    s.windowShown = m_controlsShown;
     return s;
 }
 
@@ -181,24 +177,19 @@ void CalcWindow::updateMask()
 {
     if (!m_shapeMaskEnabled) {
         clearMask();
-        m_maskKey = MaskKey{}; // set again in full when the shape comes back
+        m_shape.forget();
         return;
     }
     if (m_face.isNull())
         return; // not laid out yet
     // White is see-through: only the calculator's body (and the window buttons over it) is shown.
-    MaskKey key{faceSize(), m_faceTop, height(), {}};
+    QList<QRect> buttons;
     for (QWidget* w : m_overlay.windowButtons())
         if (w->isVisibleTo(this))
-            key.buttons.append(w->geometry());
-    if (key == m_maskKey)
-        return; // the same shape as the one set
-    m_maskKey = key;
-    QRegion region = windowShape(m_art.up(faceSize()), m_faceTop, QSize(m_layout.width, height()));
-    for (QWidget* w : m_overlay.windowButtons())
-        if (w->isVisibleTo(this))
-            region += w->geometry();
-    setMask(region);
+            buttons.append(w->geometry());
+    if (const auto shape =
+            m_shape.changedShape(m_art.up(faceSize()), m_faceTop, QSize(m_layout.width, height()), buttons))
+        setMask(*shape);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "face/FaceSettings.h"
 #include "face/art/FaceArt.h"
 #include "face/art/IndicatorRenderer.h"
+#include "face/art/WindowShape.h"
 #include "face/geometry/FaceGeometry.h"
 #include "face/geometry/HitMap.h"
 
@@ -103,7 +104,6 @@ private:
     FaceSettings m_settings;
     FunctionState m_functions;
     IndicatorValue m_indicatorValue;
-    bool m_controlsShown = false; // the controls wait for the first show
     bool m_stayOnTop = false;
     bool m_active = true;
     bool m_shapeMaskEnabled = true;
@@ -119,16 +119,7 @@ private:
     bool m_hoverFullFace = false;
 
     QImage m_face; // the face as shown, keys drawn pressed and released on it; null until laid out
-    // What the window's shape was last made from: the same again is not made twice.
-    struct MaskKey
-    {
-        QSize face;
-        int faceTop = 0;
-        int height = 0;
-        QList<QRect> buttons;
-        bool operator==(const MaskKey&) const = default;
-    };
-    MaskKey m_maskKey;
+    WindowShapeKeeper m_shape;
     bool m_pressedLookPending = false; // the pressed face is to be drawn after the next paint
     QImage m_indicator;
     QPoint m_indicatorPos;

@@ -217,7 +217,7 @@ void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
 
 void FaceOverlay::showForm(const OverlayState& state)
 {
-    if (!state.windowShown)
+    if (!m_windowShown)
         return;
     prepareShown(state.settings);
     const bool indicatorOnly = state.form == FaceForm::IndicatorOnly;
@@ -258,7 +258,7 @@ bool FaceOverlay::indicatorOnlyShown(const OverlayState& state)
 
 void FaceOverlay::refresh(const OverlayState& state)
 {
-    if (!state.windowShown)
+    if (!m_windowShown)
         return;
     const FaceSettings& s = state.settings;
     const FaceLayout& layout = *state.layout;

@@ -35,8 +35,6 @@ struct OverlayState
     bool hoverFullFace = false;
     bool active = true;
     bool stayOnTop = false;
-    // Until the window has been shown once, every control stays hidden (see CalcWindow::showEvent).
-    bool windowShown = false;
 };
 
 // The controls laid over the face: the function labels of the extended keys, the F button and the
@@ -70,6 +68,12 @@ public:
     // Shows every control as the state asks.
     void refresh(const OverlayState& state);
 
+    // Until the window has been shown once every control stays hidden: Qt shows a window's
+    // children before it maps the window, and showing a control is what first wakes the
+    // accessibility layer, whose set-up would otherwise hold the window back.
+    bool windowShown() const { return m_windowShown; }
+    void noteWindowShown() { m_windowShown = true; }
+
     void setMemoryCaption(const QString& caption);
     void setStayOnTop(bool on);
     void setActive(bool active);
@@ -95,6 +99,7 @@ private:
     static bool indicatorOnlyShown(const OverlayState& state);
 
     QWidget& m_window;
+    bool m_windowShown = false;
     LogPanel* m_logPanel = nullptr;
     FaceLabel* m_memoryLabel = nullptr;
     QString m_memoryCaption;
