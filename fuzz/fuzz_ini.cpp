@@ -19,7 +19,6 @@ std::string loadAndSave(const std::filesystem::path& programDir)
 {
     test::FakeSettingsHost host;
     SettingsStore store(host, programDir);
-    host.store = &store;
     store.load();
     store.save();
     return fuzz::ScratchDir::get(settingsFilePath(programDir));

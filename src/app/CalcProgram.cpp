@@ -11,15 +11,17 @@
 namespace calc {
 
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
-    : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
-      m_controller(m_window, platform), m_keySound(programDir / sound::kSoundBackendFileName,
-                                                   [&messages](const std::string& text) { messages.show(text); }),
-      m_settings(programDir, m_calculator, m_window, m_controller, messages, platform, m_keySound),
+    : m_platform(platform), m_calculator(programDir), m_window(m_calculator.logView()),
+      m_controller(m_window, platform), m_look(m_window, platform), m_numLock(platform),
+      m_keySound(programDir / sound::kSoundBackendFileName,
+                 [&messages](const std::string& text) { messages.show(text); }),
+      m_settings(programDir,
+                 SettingsTargets{m_calculator, m_window, m_controller, m_look, m_numLock, m_keySound, messages, platform}),
       m_settingsModel(m_settings.store(), m_settings),
       m_about(QString::fromStdString(HelpFiles::helpFolder(programDir).string())),
       m_helpFiles(programDir, platform, messages),
-      m_router(m_calculator, m_settings.store(), m_controller, m_window.logPanel()->model(),
-               HelpTargets{m_help, m_about, m_helpFiles}, m_settingsModel),
+      m_router(m_calculator, m_settings, m_controller, m_numLock,
+               HelpTargets{m_help, m_about, m_helpFiles, m_otherWindows}, m_settingsModel),
       m_keyboard(m_window, m_settings.store(), platform)
 {
     m_calculator.clipboard() = input::ClipboardBridge(&platform);
@@ -28,6 +30,7 @@ CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& 
     connectInputToRouter();
     connectControllerToMenuAndStore();
     connectSettingsDialog();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &CalcProgram::applicationStateChanged);
 
     m_calculator.redrawIndicator();
     m_window.showMemoryCaption(m_calculator.memoryCaption());
@@ -59,38 +62,55 @@ void CalcProgram::connectInputToRouter()
     connect(&m_tray, &TrayIcon::restoreRequested, r, &CommandRouter::restoreFromTray);
     connect(&m_tray, &TrayIcon::menuRequested, &m_menu, [this](const QPoint& at) { m_menu.popup(at); });
     connect(r, &CommandRouter::exitRequested, this, &CalcProgram::exitRequested);
+    connect(&m_window, &CalcWindow::logScrollLockToggleRequested, r, [r] { r->execute(Command::LogScrollLock); });
     connect(&m_keyboard, &input::KeyboardHook::commandRequested, r, &CommandRouter::execute);
-    connect(&m_controller, &WindowController::applicationActivated, &m_keyboard,
-            &input::KeyboardHook::applicationActivated);
-    connect(&m_keyboard, &input::KeyboardHook::numLockUsedAsKey, &m_controller,
-            &WindowController::noteNumLockUsedAsKey);
+    connect(&m_keyboard, &input::KeyboardHook::faceKeyPressed, r, &CommandRouter::pressKeyboardKey);
+    connect(&m_keyboard, &input::KeyboardHook::faceKeyReleased, r, &CommandRouter::releaseKeyboardKey);
+    connect(r, &CommandRouter::faceKeyHeld, &m_window, &CalcWindow::showKeyHeld);
+    connect(r, &CommandRouter::faceKeyLetGo, &m_window, &CalcWindow::showKeyLetGo);
+    connect(&m_keyboard, &input::KeyboardHook::numLockUsedAsKey, &m_numLock, &NumLockActivation::noteUsedAsKey);
     m_keyboard.setOtherWindows(&m_otherWindows);
     m_keyboard.install();
-    connect(&m_about, &AboutBox::linkPressed, &m_helpFiles, &HelpFiles::openLink);
+    connect(&m_about, &AboutBox::linkPressed, r, &CommandRouter::openAboutLink);
 }
 
 void CalcProgram::connectControllerToMenuAndStore()
 {
-    SettingsStore& store = m_settings.store();
-    connect(&m_controller, &WindowController::sizeChosen, this, [&store](int size) { store.recordChosenSize(size); });
     connect(&m_controller, &WindowController::checkedSizeChanged, &m_menu, &PopupMenu::showCheckedSize);
     connect(&m_controller, &WindowController::stayOnTopChanged, &m_menu, &PopupMenu::showStayOnTop);
     connect(&m_controller, &WindowController::trayIconVisibilityChanged, &m_tray, &TrayIcon::setVisible);
-    connect(&m_controller, &WindowController::showStateChanged, &m_menu,
-            [this] { m_menu.showMinimizeCaption(m_controller.minimizeCaption()); });
+    connect(&m_controller, &WindowController::showStateChanged, this, [this](ShowState state) {
+        m_menu.showMinimizeCaption(m_controller.minimizeCaption());
+        m_look.setWindowShown(state == ShowState::Shown);
+    });
     connect(&m_controller, &WindowController::laidOut, this, [this] {
         // The log view follows the newest lines unless the user locked it.
-        if (!m_window.logPanel()->model().scrollLocked())
+        if (!m_calculator.logView().scrollLocked())
             m_calculator.refreshLogView();
     });
-    connect(&m_controller, &WindowController::firstActivation, this, [this, &store] {
-        store.restorePositionAtFirstActivation();
-        m_window.logPanel()->model().firstActivation();
+    connect(&m_controller, &WindowController::firstActivation, this, [this] {
+        m_settings.recordLiveValues();
+        m_settings.store().restorePositionAtFirstActivation();
+        m_calculator.logView().firstActivation();
     });
-    connect(&m_controller, &WindowController::applicationDeactivated, this, [this, &store] {
-        if (m_calculator.saveLogOnDeactivation())
-            store.writeMemory();
-    });
+    connect(&m_look, &HoverLook::fullFaceChanged, &m_controller, &WindowController::showFullFaceOnHover);
+    connect(&m_numLock, &NumLockActivation::switchedOffByUser, &m_controller, &WindowController::answerActivationKey);
+}
+
+void CalcProgram::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive) {
+        m_applicationActive = true;
+        m_window.showActive(true);
+        m_keyboard.applicationActivated();
+    } else if (m_applicationActive) {
+        m_applicationActive = false;
+        m_window.showActive(false);
+        if (m_calculator.saveLogOnDeactivation()) {
+            m_settings.recordLiveValues();
+            m_settings.store().writeMemory();
+        }
+    }
 }
 
 void CalcProgram::connectSettingsDialog()
@@ -133,13 +153,35 @@ void CalcProgram::start()
     m_fileExistedAtStart = IniFile(settingsFilePath(store.programDir())).exists();
     m_controller.setCentredUntilShown(
         [this, &store] { return !m_fileExistedAtStart || !store.flag(Setting::Position); });
+    // NumLock's light before any press of the start: synthesized presses are processed later.
+    const bool numLockWasOn = m_platform.numLockOn();
+    m_settings.recordLiveValues();
+    m_calculator.loadLogFile();
     store.load();
+    if (!m_fileExistedAtStart) {
+        // The place the window opens at on a first start is kept for the next one.
+        m_settings.recordLiveValues();
+        store.writeWindowPosition();
+    }
+    openStoredKeySound();
+    m_numLock.settleAtStart(numLockWasOn);
     m_controller.showFirstTime();
+}
+
+void CalcProgram::openStoredKeySound()
+{
+    const SettingsStore& store = m_settings.store();
+    // The name is joined as text: a stored absolute path must not escape the sound folder.
+    const std::filesystem::path file =
+        (store.programDir() / "Sys" / "Sound").string() + "/" + store.text(Setting::FileSound);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec))
+        m_keySound.open(file);
 }
 
 void CalcProgram::end()
 {
-    m_settings.store().save();
+    m_settings.saveAll();
 }
 
 void CalcProgram::restore()

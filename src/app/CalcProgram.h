@@ -7,7 +7,9 @@
 #include "app/SettingsBinder.h"
 #include "face/CalcWindow.h"
 #include "input/KeyboardHook.h"
+#include "shell/HoverLook.h"
 #include "shell/KeySound.h"
+#include "shell/NumLockActivation.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowController.h"
 #include "shell/ui/AboutBox.h"
@@ -42,6 +44,9 @@ public:
     Calculator& calculator() { return m_calculator; }
     face::CalcWindow& window() { return m_window; }
     WindowController& windowController() { return m_controller; }
+    HoverLook& hoverLook() { return m_look; }
+    NumLockActivation& numLockActivation() { return m_numLock; }
+    SettingsBinder& settings() { return m_settings; }
     PopupMenu& menu() { return m_menu; }
     TrayIcon& trayIcon() { return m_tray; }
     SettingsStore& store() { return m_settings.store(); }
@@ -64,6 +69,9 @@ public:
     // "Настройки...": the autorun check, then the settings window, modal, centred on the screen.
     void openSettings();
 
+    // The application became active or inactive: the activity mark, the held keys, the log's save.
+    void applicationStateChanged(Qt::ApplicationState state);
+
     bool settingsFileExistedAtStart() const { return m_fileExistedAtStart; }
 
 signals:
@@ -74,11 +82,14 @@ private:
     void connectInputToRouter();
     void connectControllerToMenuAndStore();
     void connectSettingsDialog();
+    void openStoredKeySound();
 
     platform::Platform& m_platform;
     Calculator m_calculator;
     face::CalcWindow m_window;
     WindowController m_controller;
+    HoverLook m_look;
+    NumLockActivation m_numLock;
     PopupMenu m_menu;
     TrayIcon m_tray;
     KeySound m_keySound;
@@ -88,11 +99,12 @@ private:
     AboutBox m_about;
     HelpWindow m_help;
     HelpFiles m_helpFiles;
-    CommandRouter m_router;
     std::unique_ptr<SettingsDialog> m_settingsDialog;
     ProgramWindows m_otherWindows{m_help, m_about, [this] { return m_settingsDialog.get(); }};
+    CommandRouter m_router;
     input::KeyboardHook m_keyboard;
     bool m_fileExistedAtStart = false;
+    bool m_applicationActive = true;
 };
 
 } // namespace calc

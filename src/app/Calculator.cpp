@@ -16,6 +16,7 @@ Calculator::Calculator(std::filesystem::path programDir, QObject* parent)
     connect(&m_blink, &QTimer::timeout, this, [this] { m_engine.blinkTimerExpired(); });
     m_repeatGuard.setSingleShot(true);
     m_repeatGuard.setInterval(kRepeatGuardMs);
+    m_logView.attach(m_builder);
 }
 
 FunctionState Calculator::functionState() const

@@ -4,6 +4,7 @@
 #include "face/FaceSettings.h"
 #include "input/ClipboardBridge.h"
 #include "log/LogBuilder.h"
+#include "log/LogViewModel.h"
 #include "log/MemoLog.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     const EngineState& state() const { return m_engine.state(); }
     MemoLog& log() { return m_memo; }
     LogBuilder& logBuilder() { return m_builder; }
+    // What the log panel shows of the log: the first line shown, the scrolling and its lock.
+    LogViewModel& logView() { return m_logView; }
     const IndicatorValue& indicator() const { return m_indicator; }
     FunctionState functionState() const;
     QString memoryCaption() const;
@@ -110,6 +113,7 @@ private:
     CalcEngine m_engine;
     MemoLog m_memo;
     LogBuilder m_builder;
+    LogViewModel m_logView{m_memo};
 };
 
 } // namespace calc

@@ -2,7 +2,11 @@
 
 #include "app/Calculator.h"
 #include "app/HelpFiles.h"
+#include "app/SettingsBinder.h"
+#include "face/geometry/FaceGeometry.h"
+#include "input/OtherWindows.h"
 #include "log/LogViewModel.h"
+#include "shell/NumLockActivation.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowController.h"
 #include "shell/ui/AboutBox.h"
@@ -12,24 +16,24 @@
 
 namespace calc {
 
-CommandRouter::CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window,
-                             LogViewModel& logView, HelpTargets help, SettingsDialogModel& settingsDialog,
+CommandRouter::CommandRouter(Calculator& calculator, SettingsBinder& settings, WindowController& window,
+                             NumLockActivation& numLock, HelpTargets help, SettingsDialogModel& settingsDialog,
                              QObject* parent)
-    : QObject(parent), m_calculator(calculator), m_store(store), m_window(window), m_logView(logView), m_help(help),
-      m_settingsDialog(settingsDialog)
+    : QObject(parent), m_calculator(calculator), m_settings(settings), m_window(window), m_numLock(numLock),
+      m_help(help), m_settingsDialog(settingsDialog)
 {}
 
 void CommandRouter::execute(Command command)
 {
     switch (command) {
     case Command::StayOnTop:
-        m_store.setFlag(Setting::AlwaysTop, !m_window.stayOnTop());
+        toggle(Setting::AlwaysTop);
         break;
     case Command::Size1:
     case Command::Size2:
     case Command::Size3:
     case Command::Size4:
-        m_window.chooseSize(static_cast<int>(command) - static_cast<int>(Command::Size1) + 1);
+        chooseSize(static_cast<int>(command) - static_cast<int>(Command::Size1) + 1);
         break;
     case Command::Copy:
         m_calculator.copyToClipboard();
@@ -41,10 +45,10 @@ void CommandRouter::execute(Command command)
         emit exitRequested();
         break;
     case Command::ToggleNoKeyboard:
-        m_store.setFlag(Setting::NoKeyboard, !m_store.flag(Setting::NoKeyboard));
+        toggle(Setting::NoKeyboard);
         break;
     case Command::ToggleOnlyDisplay:
-        m_store.setFlag(Setting::OnlyDisplay, !m_store.flag(Setting::OnlyDisplay));
+        toggle(Setting::OnlyDisplay);
         break;
     case Command::Round:
         m_calculator.roundCommand();
@@ -56,10 +60,10 @@ void CommandRouter::execute(Command command)
         m_calculator.enterTripleZero();
         break;
     case Command::SizeUp:
-        m_window.stepSize(1);
+        stepSize(1);
         break;
     case Command::SizeDown:
-        m_window.stepSize(-1);
+        stepSize(-1);
         break;
     case Command::DockLeft:
         m_window.dockLeft();
@@ -68,25 +72,25 @@ void CommandRouter::execute(Command command)
         m_window.dockRight();
         break;
     case Command::LogLineUp:
-        m_logView.scrollLineUp();
+        m_calculator.logView().scrollLineUp();
         break;
     case Command::LogLineDown:
-        m_logView.scrollLineDown();
+        m_calculator.logView().scrollLineDown();
         break;
     case Command::LogPageUp:
-        m_logView.scrollPageUp();
+        m_calculator.logView().scrollPageUp();
         break;
     case Command::LogPageDown:
-        m_logView.scrollPageDown();
+        m_calculator.logView().scrollPageDown();
         break;
     case Command::LogHome:
-        m_logView.scrollHome();
+        m_calculator.logView().scrollHome();
         break;
     case Command::LogEnd:
-        m_logView.scrollEnd();
+        m_calculator.logView().scrollEnd();
         break;
     case Command::LogScrollLock:
-        m_logView.toggleScrollLock();
+        m_calculator.logView().toggleScrollLock();
         break;
     case Command::FKey:
         pressFButton();
@@ -112,7 +116,39 @@ void CommandRouter::execute(Command command)
     case Command::Settings:
         emit settingsRequested();
         break;
+    case Command::CloseSettings:
+        m_help.others.closeSettings();
+        break;
+    case Command::CloseHelp:
+        m_help.others.closeHelp();
+        break;
+    case Command::CloseAbout:
+        m_help.others.closeAbout();
+        break;
+    case Command::RelightNumLock:
+        m_numLock.relight();
+        break;
     }
+}
+
+void CommandRouter::toggle(Setting id)
+{
+    SettingsStore& store = m_settings.store();
+    store.setFlag(id, !store.flag(id));
+}
+
+// A size command lays the face out even at the size already checked (the window goes back to
+// its place for the size).
+void CommandRouter::chooseSize(int size)
+{
+    if (!m_settings.store().setFlag(sizeSetting(size), true))
+        m_window.chooseSize(size);
+}
+
+void CommandRouter::stepSize(int direction)
+{
+    if (const auto target = face::stepSizeTarget(m_settings.store().checkedSize(), direction))
+        chooseSize(*target);
 }
 
 void CommandRouter::pressFace(Qt::MouseButton button, std::optional<Key> key)
@@ -126,6 +162,18 @@ void CommandRouter::releaseFace(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton && m_calculator.engineSettings().buffObm)
         m_calculator.copyToClipboard();
+}
+
+void CommandRouter::pressKeyboardKey(Key key)
+{
+    emit faceKeyHeld(key);
+    pressFace(Qt::LeftButton, key);
+}
+
+void CommandRouter::releaseKeyboardKey(Key)
+{
+    releaseFace(Qt::LeftButton);
+    emit faceKeyLetGo();
 }
 
 void CommandRouter::pressFButton()
@@ -142,6 +190,12 @@ void CommandRouter::restoreFromTray()
 void CommandRouter::pressAngleSwitch()
 {
     m_calculator.toggleAngleUnit();
+    m_settings.store().setFlag(Setting::Rad_Gr, m_calculator.state().radians);
+}
+
+void CommandRouter::openAboutLink(const QString& link)
+{
+    m_help.files.openLink(link);
 }
 
 void CommandRouter::editSetting(int controlIndex, int value)
@@ -162,7 +216,7 @@ void CommandRouter::chooseSoundFile(const QString& path)
 
 void CommandRouter::settingsClosed()
 {
-    m_store.save();
+    m_settings.saveAll();
 }
 
 } // namespace calc

@@ -14,27 +14,34 @@ class AboutBox;
 class Calculator;
 class HelpFiles;
 class HelpWindow;
-class LogViewModel;
-class SettingsStore;
+class NumLockActivation;
+class SettingsBinder;
 class WindowController;
 
-// Where the help commands go: the help window, the about box, the files of the help folder.
+namespace input {
+class OtherWindows;
+}
+
+// Where the help commands go: the help window, the about box, the files of the help folder, and
+// the program's other windows that Escape closes.
 struct HelpTargets
 {
     HelpWindow& window;
     AboutBox& about;
     HelpFiles& files;
+    input::OtherWindows& others;
 };
 
-// The one place that decides what a user's action does. The face window, the pop-up menu (and the
-// keyboard and the tray icon, which send the same commands) only report; the router gives the
-// action to the calculator, the settings store or the window controller.
+// The one place that decides what a user's action does. The face window, the pop-up menu, the
+// keyboard, the tray icon and the settings window only report; the router gives the action to
+// the calculator, the settings store, the window controller or the help.
 class CommandRouter : public QObject
 {
     Q_OBJECT
 public:
-    CommandRouter(Calculator& calculator, SettingsStore& store, WindowController& window, LogViewModel& logView,
-                  HelpTargets help, SettingsDialogModel& settingsDialog, QObject* parent = nullptr);
+    CommandRouter(Calculator& calculator, SettingsBinder& settings, WindowController& window,
+                  NumLockActivation& numLock, HelpTargets help, SettingsDialogModel& settingsDialog,
+                  QObject* parent = nullptr);
 
     void execute(Command command);
 
@@ -43,8 +50,13 @@ public:
     void releaseFace(Qt::MouseButton button);
     void pressFButton();
     void pressAngleSwitch();
+    // A computer key presses a face key and lets it go, exactly as a click on it does.
+    void pressKeyboardKey(Key key);
+    void releaseKeyboardKey(Key key);
     // A left click on the tray icon.
     void restoreFromTray();
+    // A link of the about box.
+    void openAboutLink(const QString& link);
 
     // The settings window: a control changed (its row in kSettingsControls), a preset button, a
     // sound file chosen, the window closed (every close saves all settings).
@@ -57,12 +69,19 @@ signals:
     void exitRequested();
     // "Настройки...": the settings window is to be shown.
     void settingsRequested();
+    // The face is to show a key held down by the keyboard, and let go.
+    void faceKeyHeld(calc::Key key);
+    void faceKeyLetGo();
 
 private:
+    void chooseSize(int size);
+    void stepSize(int direction);
+    void toggle(Setting id);
+
     Calculator& m_calculator;
-    SettingsStore& m_store;
+    SettingsBinder& m_settings;
     WindowController& m_window;
-    LogViewModel& m_logView;
+    NumLockActivation& m_numLock;
     HelpTargets m_help;
     SettingsDialogModel& m_settingsDialog;
 };

@@ -4,7 +4,9 @@
 #include "app/MessageBoxes.h"
 #include "face/CalcWindow.h"
 #include "platform/Platform.h"
+#include "shell/HoverLook.h"
 #include "shell/KeySound.h"
+#include "shell/NumLockActivation.h"
 #include "shell/WindowController.h"
 #include "shell/ui/SettingsDialog.h"
 
@@ -40,60 +42,96 @@ face::FaceSettings faceSettingsFrom(const SettingsStore& store)
     return s;
 }
 
-SettingsBinder::SettingsBinder(std::filesystem::path programDir, Calculator& calculator, face::CalcWindow& window,
-                               WindowController& controller, MessageBoxes& messages, platform::Platform& platform,
-                               KeySound& keySound)
-    : m_calculator(calculator), m_window(window), m_controller(controller), m_messages(messages), m_platform(platform),
-      m_keySound(keySound), m_store(*this, std::move(programDir))
+SettingsBinder::SettingsBinder(std::filesystem::path programDir, SettingsTargets targets)
+    : m_to(targets), m_store(*this, std::move(programDir))
 {}
 
 void SettingsBinder::applyAll()
 {
     const face::FaceSettings s = faceSettingsFrom(m_store);
-    m_calculator.setEngineSettings(s.engine);
-    m_window.applySettings(s);
-    m_controller.setPointerOptions(s.showKeybMouse, s.noAlphaMouse);
-    m_controller.setTrayOption(m_store.flag(Setting::Tray));
-    m_controller.setMagnet(m_store.flag(Setting::Magnet));
-    m_controller.setMinimizeAfterStart(m_store.flag(Setting::Min1));
+    m_to.calculator.setEngineSettings(s.engine);
+    m_to.window.applySettings(s);
+    m_to.look.setPointerOptions(s.showKeybMouse, s.noAlphaMouse);
+    m_to.controller.setTrayOption(m_store.flag(Setting::Tray));
+    m_to.controller.setMagnet(m_store.flag(Setting::Magnet));
+    m_to.controller.setMinimizeAfterStart(m_store.flag(Setting::Min1));
+}
+
+void SettingsBinder::recordLiveValues()
+{
+    m_store.setWindowPosition({m_to.window.y(), m_to.window.x()});
+    const EngineState& engine = m_to.calculator.state();
+    m_store.setMemory({engine.signM, engine.regM});
+    m_store.setFlag(Setting::Rad_Gr, engine.radians);
+}
+
+void SettingsBinder::saveAll()
+{
+    recordLiveValues();
+    m_store.save();
+    m_to.calculator.saveLogFile();
 }
 
 void SettingsBinder::settingChanged(Setting id)
 {
     // Every view compares what it is given with what it shows, so giving all of them the new
-    // values runs each change action exactly once.
+    // values runs each change exactly once.
     applyAll();
     switch (id) {
+    case Setting::Size1:
+    case Setting::Size2:
+    case Setting::Size3:
+    case Setting::Size4:
+        if (const int size = m_store.checkedSize())
+            m_to.controller.chooseSize(size);
+        else
+            m_to.controller.uncheckSize(sizeOf(id));
+        break;
+    case Setting::AlwaysTop:
+        m_to.controller.applyStayOnTop(m_store.flag(Setting::AlwaysTop));
+        break;
+    case Setting::PositionTop:
+    case Setting::PositionLeft:
+        placeWindow(id);
+        break;
+    case Setting::RM: {
+        const EngineState& engine = m_to.calculator.state();
+        const MemoryValue& memory = m_store.memory();
+        if (memory != MemoryValue{engine.signM, engine.regM})
+            m_to.calculator.setMemory(memory.sign, memory.reg);
+        break;
+    }
+    case Setting::Rad_Gr:
+        m_to.calculator.setRadians(m_store.flag(Setting::Rad_Gr));
+        break;
     case Setting::NoKeyboard:
     case Setting::OnlyDisplay:
     case Setting::ShowKeybMouse:
         // The face's form follows these: the face is laid out again.
-        m_controller.relayout();
+        m_to.controller.relayout();
         break;
     case Setting::Alpha:
     case Setting::AlphaValue:
     case Setting::NoAlphaMouse:
-        m_controller.setTranslucency(m_store.flag(Setting::Alpha), m_store.integer(Setting::AlphaValue));
+        m_to.look.setTranslucency(m_store.flag(Setting::Alpha), m_store.integer(Setting::AlphaValue));
         break;
     case Setting::NumLock:
-        // Switched on, the store has pressed NumLock and started the watch; off, it stops.
-        if (!m_store.flag(Setting::NumLock))
-            m_controller.stopNumLockWatch();
+        m_to.numLock.setEnabled(m_store.flag(Setting::NumLock));
         break;
     case Setting::AvtoRun:
         // While it is on, the entry is written with the running program's path; so a stored 1
         // rewrites it at every start.
         if (m_store.flag(Setting::AvtoRun))
-            m_platform.writeAutostart(kAutorunName, m_platform.programPath());
+            m_to.platform.writeAutostart(kAutorunName, m_to.platform.programPath());
         else
-            m_platform.removeAutostart(kAutorunName);
+            m_to.platform.removeAutostart(kAutorunName);
         break;
     case Setting::Sound:
         // Switched on: the audio back end is loaded now rather than at the first key. Either way
         // the player's file, when there is one, sounds once.
         if (m_store.flag(Setting::Sound))
-            m_keySound.prepare();
-        m_keySound.playOnce();
+            m_to.keySound.prepare();
+        m_to.keySound.playOnce();
         break;
     default:
         break;
@@ -102,105 +140,31 @@ void SettingsBinder::settingChanged(Setting id)
         m_dialog->refresh();
 }
 
-void SettingsBinder::openKeySound(const std::filesystem::path& file)
+// Each coordinate moves the window along its own axis, so that the window is never placed with one
+// new coordinate and one stale one.
+void SettingsBinder::placeWindow(Setting coordinate)
 {
-    m_keySound.open(file);
+    face::CalcWindow& w = m_to.window;
+    const WindowPosition stored = m_store.windowPosition();
+    const QPoint target = coordinate == Setting::PositionTop ? QPoint(w.x(), stored.top) : QPoint(stored.left, w.y());
+    if (target != w.pos())
+        w.move(target);
 }
 
 bool SettingsBinder::autorunEntryIsThisProgram() const
 {
-    return m_platform.autostartCommand(kAutorunName) == m_platform.programPath();
+    return m_to.platform.autostartCommand(kAutorunName) == m_to.platform.programPath();
 }
 
 void SettingsBinder::openKeySoundAndPlay(const std::filesystem::path& file)
 {
-    m_keySound.open(file);
-    m_keySound.playOnce();
-}
-
-void SettingsBinder::loadLogFile()
-{
-    m_calculator.loadLogFile();
-}
-
-void SettingsBinder::saveLogFile()
-{
-    m_calculator.saveLogFile();
-}
-
-int SettingsBinder::checkedSize() const
-{
-    return m_controller.checkedSize();
-}
-
-void SettingsBinder::chooseSize(int size)
-{
-    m_controller.chooseSize(size);
-}
-
-void SettingsBinder::uncheckSize(int size)
-{
-    m_controller.uncheckSize(size);
-}
-
-bool SettingsBinder::stayOnTop() const
-{
-    return m_controller.stayOnTop();
-}
-
-void SettingsBinder::applyStayOnTop(bool on)
-{
-    m_controller.applyStayOnTop(on);
-}
-
-WindowPosition SettingsBinder::windowPosition() const
-{
-    return {m_window.y(), m_window.x()};
-}
-
-void SettingsBinder::setWindowPosition(WindowPosition position)
-{
-    m_window.move(position.left, position.top);
-}
-
-MemoryValue SettingsBinder::memory() const
-{
-    return {m_calculator.state().signM, m_calculator.state().regM};
-}
-
-bool SettingsBinder::setMemory(const MemoryValue& memory)
-{
-    return m_calculator.setMemory(memory.sign, memory.reg);
-}
-
-bool SettingsBinder::radians() const
-{
-    return m_calculator.state().radians;
-}
-
-void SettingsBinder::setRadians(bool radians)
-{
-    m_calculator.setRadians(radians);
-}
-
-bool SettingsBinder::numLockOn() const
-{
-    return m_platform.numLockOn();
-}
-
-void SettingsBinder::pressNumLock()
-{
-    m_platform.pressNumLock();
-}
-
-void SettingsBinder::startNumLockWatch()
-{
-    m_controller.startNumLockWatch();
+    m_to.keySound.open(file);
+    m_to.keySound.playOnce();
 }
 
 void SettingsBinder::showMessage(const std::string& text)
 {
-    m_messages.show(text);
+    m_to.messages.show(text);
 }
 
 } // namespace calc

@@ -8,8 +8,10 @@
 namespace calc {
 
 class Calculator;
+class HoverLook;
 class KeySound;
 class MessageBoxes;
+class NumLockActivation;
 class SettingsDialog;
 class WindowController;
 
@@ -21,23 +23,31 @@ namespace face {
 class CalcWindow;
 }
 
-namespace platform {
-class Platform;
-}
-
 // The options the face and the engine read, as the settings store holds them now.
 face::FaceSettings faceSettingsFrom(const SettingsStore& store);
 
-// Owns the settings store and is its host: the store's values reach the calculator, the face
-// window and the window controller here, and nowhere else. settingChanged() is the one place
-// where the program reacts to a changed option. It also answers the settings window's questions
-// about the autorun entry and the key-sound player.
+// What the settings act on: the parts of the program that follow an option.
+struct SettingsTargets
+{
+    Calculator& calculator;
+    face::CalcWindow& window;
+    WindowController& controller;
+    HoverLook& look;
+    NumLockActivation& numLock;
+    KeySound& keySound;
+    MessageBoxes& messages;
+    platform::Platform& platform;
+};
+
+// Owns the settings store and listens to it: settingChanged() is the one place where the program
+// reacts to a changed option, whoever changed it. It also puts the values that live elsewhere
+// (the window's place, the engine's memory and angle unit) into the store before they are read
+// for a save, and answers the settings window's questions about the autorun entry and the
+// key-sound player.
 class SettingsBinder : public SettingsHost, public SettingsDialogHost
 {
 public:
-    SettingsBinder(std::filesystem::path programDir, Calculator& calculator, face::CalcWindow& window,
-                   WindowController& controller, MessageBoxes& messages, platform::Platform& platform,
-                   KeySound& keySound);
+    SettingsBinder(std::filesystem::path programDir, SettingsTargets targets);
 
     // The settings window, refreshed on every change once it exists.
     void attachDialog(SettingsDialog* dialog) { m_dialog = dialog; }
@@ -45,27 +55,13 @@ public:
     SettingsStore& store() { return m_store; }
     const SettingsStore& store() const { return m_store; }
 
-    // Gives the calculator and the views the store's current values (before the load).
+    // Gives the calculator and the views the store's current values.
     void applyAll();
-
-    void loadLogFile() override;
-    void saveLogFile() override;
-    int checkedSize() const override;
-    void chooseSize(int size) override;
-    void uncheckSize(int size) override;
-    bool stayOnTop() const override;
-    void applyStayOnTop(bool on) override;
-    WindowPosition windowPosition() const override;
-    void setWindowPosition(WindowPosition position) override;
-    MemoryValue memory() const override;
-    bool setMemory(const MemoryValue& memory) override;
-    bool radians() const override;
-    void setRadians(bool radians) override;
-
-    bool numLockOn() const override;
-    void pressNumLock() override;
-    void startNumLockWatch() override;
-    void openKeySound(const std::filesystem::path& file) override;
+    // The window's place, the memory and the angle unit, as they are now, into the store.
+    void recordLiveValues();
+    // The full save of the settings with the live values, and the log file with it (a settings
+    // file that cannot be written is no reason to lose the log as well).
+    void saveAll();
 
     bool autorunEntryIsThisProgram() const override;
     void openKeySoundAndPlay(const std::filesystem::path& file) override;
@@ -74,12 +70,9 @@ public:
     void settingChanged(Setting id) override;
 
 private:
-    Calculator& m_calculator;
-    face::CalcWindow& m_window;
-    WindowController& m_controller;
-    MessageBoxes& m_messages;
-    platform::Platform& m_platform;
-    KeySound& m_keySound;
+    void placeWindow(Setting coordinate);
+
+    SettingsTargets m_to;
     SettingsDialog* m_dialog = nullptr;
     SettingsStore m_store;
 };

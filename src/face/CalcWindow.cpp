@@ -25,8 +25,8 @@ QRect primaryScreenGeometry()
 
 } // namespace
 
-CalcWindow::CalcWindow(MemoLog& log, LogBuilder& logBuilder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_overlay(*this, log, logBuilder)
+CalcWindow::CalcWindow(LogViewModel& logView, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_logView(logView), m_overlay(*this, logView)
 {
     setObjectName(QStringLiteral("calculatorWindow"));
     setWindowTitle(QStringLiteral("Calc_TR48"));
@@ -42,6 +42,7 @@ CalcWindow::CalcWindow(MemoLog& log, LogBuilder& logBuilder, QWidget* parent)
     m_layout = computeLayout(2, m_screen.height());
     setFixedSize(faceSize());
     m_overlay.place(m_layout);
+    connect(logPanel(), &LogPanel::scrollLockToggleRequested, this, &CalcWindow::logScrollLockToggleRequested);
 }
 
 void CalcWindow::showEvent(QShowEvent* event)
@@ -149,7 +150,7 @@ void CalcWindow::layOut(int size, const QRect& screen, bool hoverFullFace)
         return;
     m_screen = screen;
     m_hoverFullFace = hoverFullFace;
-    logPanel()->model().setFaceSize(size, screen.height());
+    m_logView.setFaceSize(size, screen.height());
     m_layout = computeLayout(size, screen.height());
     m_face = m_art.up(faceSize());
     m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize());
@@ -278,7 +279,7 @@ void CalcWindow::mousePressEvent(QMouseEvent* event)
         const Point ref = toReference(p.x(), p.y() - m_faceTop, m_layout.width, m_layout.height);
         if (const auto hit = keyAtPoint(ref.x, ref.y)) {
             m_pressedKey = hit;
-            key = keyFromName(hit->name);
+            key = hit->key;
         }
     }
     m_keyHit = key.has_value();
@@ -301,6 +302,17 @@ void CalcWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     emit faceReleased(event->button());
+    showKeyLetGo();
+}
+
+void CalcWindow::showKeyHeld(Key key)
+{
+    m_pressedKey = keyRectOf(key);
+    m_keyHit = true;
+}
+
+void CalcWindow::showKeyLetGo()
+{
     if (m_keyHit && m_settings.engine.keyDown)
         drawPressedKey(false);
     m_keyHit = false;

@@ -17,6 +17,7 @@
 namespace calc {
 class LogBuilder;
 class LogPanel;
+class LogViewModel;
 class MemoLog;
 } // namespace calc
 
@@ -30,8 +31,8 @@ class CalcWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The log panel on the face shows this log; both outlive the window.
-    CalcWindow(MemoLog& log, LogBuilder& logBuilder, QWidget* parent = nullptr);
+    // The log panel on the face shows this view of the log, which outlives the window.
+    explicit CalcWindow(LogViewModel& logView, QWidget* parent = nullptr);
 
     // --- What the window shows
     void showIndicator(const IndicatorValue& value);
@@ -39,6 +40,10 @@ public:
     void showFunctionState(const FunctionState& state);
     // Draws the key last hit as pressed (it comes up at the release).
     void showPressedKey();
+    // A computer key holds a face key down: it is the key showPressedKey() draws, until
+    // showKeyLetGo() draws it up, as for a click.
+    void showKeyHeld(Key key);
+    void showKeyLetGo();
     void showStayOnTop(bool on);
     void showActive(bool active);
     // The options of the face; the controls they concern are shown again.
@@ -73,6 +78,8 @@ signals:
     void dragFinished();
     void menuRequested(const QPoint& globalPos);
     void closeRequested();
+    // A double click on the log's text.
+    void logScrollLockToggleRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,6 +108,7 @@ private:
     void endDrag();
     bool controlMouseEvent(QWidget* control, QMouseEvent* event);
 
+    LogViewModel& m_logView;
     FaceSettings m_settings;
     FunctionState m_functions;
     IndicatorValue m_indicatorValue;

@@ -31,7 +31,7 @@ Rect toRect(const QRect& r)
 
 } // namespace
 
-FaceOverlay::FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder) : m_window(window)
+FaceOverlay::FaceOverlay(QWidget& window, LogViewModel& logView) : m_window(window)
 {
     // Created bottom to top: later children are drawn over earlier ones. The labels are made when
     // first shown, each put back in its place in that order (see makeLabel).
@@ -44,7 +44,7 @@ FaceOverlay::FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder) 
     m_minButton = new PictureControl(QStringLiteral("minimizeButton"), &window);
     m_minButton->setToolTip(QStringLiteral("Свернуть"));
     m_activity = new PictureControl(QStringLiteral("activityMark"), &window);
-    m_logPanel = new LogPanel(log, logBuilder, &window);
+    m_logPanel = new LogPanel(logView, &window);
 
     for (QWidget* w : controls()) {
         // Presses on every control go through the window's filter: most of them move the window.

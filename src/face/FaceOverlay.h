@@ -12,9 +12,8 @@ class QColor;
 class QWidget;
 
 namespace calc {
-class LogBuilder;
 class LogPanel;
-class MemoLog;
+class LogViewModel;
 } // namespace calc
 
 namespace calc::face {
@@ -55,7 +54,7 @@ public:
         Other,
     };
 
-    FaceOverlay(QWidget& window, MemoLog& log, LogBuilder& logBuilder);
+    FaceOverlay(QWidget& window, LogViewModel& logView);
 
     Role roleOf(const QWidget* control) const;
 

@@ -162,14 +162,14 @@ std::optional<Command> menuShortcut(VK k, const WindowContext& w)
 
 } // namespace
 
-std::optional<KeyAction::Kind> escapeCloses(const WindowContext& w)
+std::optional<Command> escapeCloses(const WindowContext& w)
 {
     if (w.settingsShown)
-        return KeyAction::Kind::CloseSettings;
+        return Command::CloseSettings;
     if (w.helpShown && w.helpFocused)
-        return KeyAction::Kind::CloseHelp;
+        return Command::CloseHelp;
     if (w.aboutShown)
-        return KeyAction::Kind::CloseAbout;
+        return Command::CloseAbout;
     return std::nullopt;
 }
 
@@ -214,7 +214,7 @@ KeyActions KeyMap::keyDown(VK k, const WindowContext& w)
     }
     if (k == VK::Escape) {
         if (const auto close = escapeCloses(w)) {
-            out.push_back(KeyAction::only(*close));
+            out.push_back(KeyAction::run(*close));
             return out;
         }
     }
@@ -303,14 +303,14 @@ KeyActions KeyMap::keyUp(VK k, const WindowContext& w)
     KeyActions out;
     if (k == VK::Escape) {
         if (const auto close = escapeCloses(w)) {
-            out.push_back(KeyAction::only(*close));
+            out.push_back(KeyAction::run(*close));
             return out;
         }
     }
     updateHeld(k, false);
     if (k == VK::NumLock) {
         if (m_numLockAsKey)
-            out.push_back(KeyAction::only(KeyAction::Kind::RestoreNumLock));
+            out.push_back(KeyAction::run(Command::RelightNumLock));
         m_numLockAsKey = false;
     }
     releaseCalculatorKeys(k, w, out);

@@ -38,13 +38,9 @@ struct KeyAction
 {
     enum class Kind
     {
-        Run,           // run a command through the router
-        PressKey,      // press a calculator key on the face at its grid point
-        ReleaseKey,    // and let it go
-        CloseSettings, // Escape closes the other windows
-        CloseHelp,
-        CloseAbout,
-        RestoreNumLock, // NumLock served as a key: switch it on again if it went off
+        Run,        // run a command through the router
+        PressKey,   // press a calculator key of the face
+        ReleaseKey, // and let it go
     };
     Kind kind;
     Command command = Command::Exit; // for Run
@@ -53,7 +49,6 @@ struct KeyAction
     static KeyAction run(Command c) { return {Kind::Run, c, Key::Digit0}; }
     static KeyAction press(Key k) { return {Kind::PressKey, Command::Exit, k}; }
     static KeyAction release(Key k) { return {Kind::ReleaseKey, Command::Exit, k}; }
-    static KeyAction only(Kind k) { return {k, Command::Exit, Key::Digit0}; }
     friend bool operator==(const KeyAction&, const KeyAction&) = default;
 };
 using KeyActions = std::vector<KeyAction>;
@@ -98,6 +93,6 @@ private:
 };
 
 // Escape on its key-down or key-up: the other window it closes, if any.
-std::optional<KeyAction::Kind> escapeCloses(const WindowContext& windows);
+std::optional<Command> escapeCloses(const WindowContext& windows);
 
 } // namespace calc::input

@@ -1,14 +1,12 @@
 #include "input/KeyboardHook.h"
 
 #include "face/CalcWindow.h"
-#include "face/geometry/HitMap.h"
 #include "log/ui/LogPanel.h"
 #include "platform/Platform.h"
 #include "shell/SettingsStore.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -134,41 +132,13 @@ void KeyboardHook::perform(const KeyActions& actions)
             emit commandRequested(a.command);
             break;
         case KeyAction::Kind::PressKey:
-            sendFaceMouse(a.key, true);
+            emit faceKeyPressed(a.key);
             break;
         case KeyAction::Kind::ReleaseKey:
-            sendFaceMouse(a.key, false);
-            break;
-        case KeyAction::Kind::CloseSettings:
-            m_others->closeSettings();
-            break;
-        case KeyAction::Kind::CloseHelp:
-            m_others->closeHelp();
-            break;
-        case KeyAction::Kind::CloseAbout:
-            m_others->closeAbout();
-            break;
-        case KeyAction::Kind::RestoreNumLock:
-            if (!m_platform.numLockOn())
-                m_platform.pressNumLock();
+            emit faceKeyReleased(a.key);
             break;
         }
     }
-}
-
-// The left button goes down (or up) at the key's grid point of the face as it is shown now; the
-// window hit-tests the point as it does a click.
-void KeyboardHook::sendFaceMouse(Key key, bool press)
-{
-    const face::FaceLayout& layout = m_window.layout();
-    const auto point = face::gridPointOf(keyName(key), layout.width, layout.height);
-    if (!point)
-        return;
-    const QPoint local(point->x, point->y + layout.faceTop(m_window.faceForm()));
-    const QPoint global = m_window.mapToGlobal(local);
-    QMouseEvent mouse(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
-                      press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&m_window, &mouse);
 }
 
 } // namespace calc::input

@@ -25,9 +25,8 @@ namespace calc::input {
 
 // The computer keyboard and the mouse wheel for the whole program: an event filter on the
 // application that sees the key and wheel events of every window before they are delivered and
-// never consumes one. It turns them, through the KeyMap, into presses of the face's keys (mouse
-// presses and releases sent to the calculator window at the key's grid point, so that a typed key
-// is drawn, sounds and computes exactly as a click) and into commands for the router.
+// never consumes one. It turns them, through the KeyMap, into presses and releases of the face's
+// keys and into commands, both for the router, which presses a typed key exactly as a click.
 class KeyboardHook : public QObject
 {
     Q_OBJECT
@@ -47,6 +46,9 @@ public:
 
 signals:
     void commandRequested(calc::Command command);
+    // A computer key pressed or let go a key of the face.
+    void faceKeyPressed(calc::Key key);
+    void faceKeyReleased(calc::Key key);
     // NumLock went down as a calculator key: the change of its light that follows is no request.
     void numLockUsedAsKey();
 
@@ -67,7 +69,6 @@ private:
     void handleWheel(QWheelEvent* event);
     WindowContext windowContext(QObject* watched, const QKeyEvent* event) const;
     void perform(const KeyActions& actions);
-    void sendFaceMouse(Key key, bool press);
 
     face::CalcWindow& m_window;
     const SettingsStore& m_store;

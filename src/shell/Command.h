@@ -38,6 +38,12 @@ enum class Command
     LogScrollLock,
     FKey,
     AngleUnit,
+    // Escape closes the program's other windows.
+    CloseSettings,
+    CloseHelp,
+    CloseAbout,
+    // NumLock served as a calculator key: it is switched on again if it went off.
+    RelightNumLock,
     Exit, // the last one
 };
 

@@ -24,6 +24,27 @@ const SettingDef& definitionOf(Setting id)
     return kSettingTable[static_cast<std::size_t>(id)];
 }
 
+int inRange(Setting id, int value)
+{
+    const IntegerRange& range = definitionOf(id).range;
+    if (value >= range.min && value <= range.max)
+        return value;
+    if (range.outside)
+        return *range.outside;
+    return value < range.min ? range.min : range.max;
+}
+
+Setting sizeSetting(int size)
+{
+    return static_cast<Setting>(static_cast<int>(Setting::Size1) + size - 1);
+}
+
+int sizeOf(Setting id)
+{
+    const int size = static_cast<int>(id) - static_cast<int>(Setting::Size1) + 1;
+    return size >= 1 && size <= 4 ? size : 0;
+}
+
 std::optional<Setting> settingByKey(std::string_view key)
 {
     for (const SettingDef& def : kSettingTable) {

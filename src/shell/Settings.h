@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,13 +64,13 @@ enum class SettingForm
     Memory,         // "+" or "-" followed by the memory register's text
 };
 
-// Where the live value is held. The store holds the dialog's options; the others are held by the
-// window or the engine, and the store reads and gives them through its host so there is only
-// ever one copy of each value.
-enum class SettingHome
+// The range an integer setting is held in. A value outside it goes to the nearer end, or, where
+// `outside` is given, becomes that value ("TypeOkr": no rounding rule at all).
+struct IntegerRange
 {
-    Store,
-    Host,
+    int min = std::numeric_limits<int>::min();
+    int max = std::numeric_limits<int>::max();
+    std::optional<int> outside;
 };
 
 struct SettingDef
@@ -79,49 +80,51 @@ struct SettingDef
     SettingForm form;
     std::string_view defaultText; // read when the key is missing from the file
     std::string_view initialText; // the value before loading, and after loading without a file
-    SettingHome home;
+    IntegerRange range{};         // integers only
 };
+
+inline constexpr IntegerRange kAnyInteger{};
 
 // One row per key, indexed by Setting. Initial values differ from the defaults for "Size1" to
 // "Size4" (no size is chosen before the load) and "TypeOkr" (no rounding rule chosen).
 inline constexpr std::array<SettingDef, kSettingCount> kSettingTable = {{
-    {Setting::Tray, "Tray", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::NoCopyPrg, "NoCopyPrg", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::AlwaysTop, "AlwaysTop", SettingForm::FlagExactlyOne, "0", "0", SettingHome::Host},
-    {Setting::Position, "Position", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::PositionTop, "PositionTop", SettingForm::Integer, "0", "0", SettingHome::Host},
-    {Setting::PositionLeft, "PositionLeft", SettingForm::Integer, "0", "0", SettingHome::Host},
-    {Setting::Size1, "Size1", SettingForm::Flag, "0", "0", SettingHome::Host},
-    {Setting::Size2, "Size2", SettingForm::Flag, "1", "0", SettingHome::Host},
-    {Setting::Size3, "Size3", SettingForm::Flag, "0", "0", SettingHome::Host},
-    {Setting::Size4, "Size4", SettingForm::Flag, "0", "0", SettingHome::Host},
-    {Setting::ShowSl, "ShowSl", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::ReSize, "ReSize", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::FileSound, "FileSound", SettingForm::Text, "", "", SettingHome::Store},
-    {Setting::Sound, "Sound", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::Blink, "Blink", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::Magnet, "Magnet", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::AlphaValue, "AlphaValue", SettingForm::Integer, "50", "50", SettingHome::Store},
-    {Setting::Alpha, "Alpha", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::NoAlphaMouse, "NoAlphaMouse", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::NoKeyboard, "NoKeyboard", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::OnlyDisplay, "OnlyDisplay", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::ShowKeybMouse, "ShowKeybMouse", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::KeyDown, "KeyDown", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::ShowLog, "ShowLog", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::ShowMem, "ShowMem", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::ShowBtnF, "ShowBtnF", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::Rad_Gr, "Rad_Gr", SettingForm::Flag, "0", "0", SettingHome::Host},
-    {Setting::Min1, "Min1", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::BuffObm, "BuffObm", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::ShowNoActSeg, "ShowNoActSeg", SettingForm::Flag, "1", "1", SettingHome::Store},
-    {Setting::NumLock, "NumLock", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::AvtoRun, "AvtoRun", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::InAct, "InAct", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::CBOkr, "CBOkr", SettingForm::Flag, "0", "0", SettingHome::Store},
-    {Setting::EOkr, "EOkr", SettingForm::Integer, "3", "3", SettingHome::Store},
-    {Setting::TypeOkr, "TypeOkr", SettingForm::Integer, "0", "-1", SettingHome::Store},
-    {Setting::RM, "RM", SettingForm::Memory, "+0", "+0", SettingHome::Host},
+    {Setting::Tray, "Tray", SettingForm::Flag, "1", "1"},
+    {Setting::NoCopyPrg, "NoCopyPrg", SettingForm::Flag, "1", "1"},
+    {Setting::AlwaysTop, "AlwaysTop", SettingForm::FlagExactlyOne, "0", "0"},
+    {Setting::Position, "Position", SettingForm::Flag, "1", "1"},
+    {Setting::PositionTop, "PositionTop", SettingForm::Integer, "0", "0", kAnyInteger},
+    {Setting::PositionLeft, "PositionLeft", SettingForm::Integer, "0", "0", kAnyInteger},
+    {Setting::Size1, "Size1", SettingForm::Flag, "0", "0"},
+    {Setting::Size2, "Size2", SettingForm::Flag, "1", "0"},
+    {Setting::Size3, "Size3", SettingForm::Flag, "0", "0"},
+    {Setting::Size4, "Size4", SettingForm::Flag, "0", "0"},
+    {Setting::ShowSl, "ShowSl", SettingForm::Flag, "1", "1"},
+    {Setting::ReSize, "ReSize", SettingForm::Flag, "1", "1"},
+    {Setting::FileSound, "FileSound", SettingForm::Text, "", ""},
+    {Setting::Sound, "Sound", SettingForm::Flag, "0", "0"},
+    {Setting::Blink, "Blink", SettingForm::Flag, "1", "1"},
+    {Setting::Magnet, "Magnet", SettingForm::Flag, "1", "1"},
+    {Setting::AlphaValue, "AlphaValue", SettingForm::Integer, "50", "50", {0, 100, std::nullopt}},
+    {Setting::Alpha, "Alpha", SettingForm::Flag, "0", "0"},
+    {Setting::NoAlphaMouse, "NoAlphaMouse", SettingForm::Flag, "0", "0"},
+    {Setting::NoKeyboard, "NoKeyboard", SettingForm::Flag, "0", "0"},
+    {Setting::OnlyDisplay, "OnlyDisplay", SettingForm::Flag, "0", "0"},
+    {Setting::ShowKeybMouse, "ShowKeybMouse", SettingForm::Flag, "0", "0"},
+    {Setting::KeyDown, "KeyDown", SettingForm::Flag, "1", "1"},
+    {Setting::ShowLog, "ShowLog", SettingForm::Flag, "0", "0"},
+    {Setting::ShowMem, "ShowMem", SettingForm::Flag, "0", "0"},
+    {Setting::ShowBtnF, "ShowBtnF", SettingForm::Flag, "0", "0"},
+    {Setting::Rad_Gr, "Rad_Gr", SettingForm::Flag, "0", "0"},
+    {Setting::Min1, "Min1", SettingForm::Flag, "0", "0"},
+    {Setting::BuffObm, "BuffObm", SettingForm::Flag, "0", "0"},
+    {Setting::ShowNoActSeg, "ShowNoActSeg", SettingForm::Flag, "1", "1"},
+    {Setting::NumLock, "NumLock", SettingForm::Flag, "0", "0"},
+    {Setting::AvtoRun, "AvtoRun", SettingForm::Flag, "0", "0"},
+    {Setting::InAct, "InAct", SettingForm::Flag, "0", "0"},
+    {Setting::CBOkr, "CBOkr", SettingForm::Flag, "0", "0"},
+    {Setting::EOkr, "EOkr", SettingForm::Integer, "3", "3", {-7, 7, std::nullopt}},
+    {Setting::TypeOkr, "TypeOkr", SettingForm::Integer, "0", "-1", {0, 4, -1}},
+    {Setting::RM, "RM", SettingForm::Memory, "+0", "+0"},
 }};
 
 // The order in which a full save writes the keys.
@@ -145,6 +148,12 @@ inline std::string_view keyOf(Setting id)
 {
     return definitionOf(id).key;
 }
+// An integer held in the setting's range (see IntegerRange).
+int inRange(Setting id, int value);
+// The size setting "Size1".."Size4" of a size 1..4, and the size of such a setting (0 for any
+// other setting).
+Setting sizeSetting(int size);
+int sizeOf(Setting id);
 // The setting of a key name, compared without regard to case.
 std::optional<Setting> settingByKey(std::string_view key);
 

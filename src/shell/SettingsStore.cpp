@@ -12,47 +12,6 @@ std::size_t indexOf(Setting id)
     return static_cast<std::size_t>(id);
 }
 
-bool isHostHomed(Setting id)
-{
-    return definitionOf(id).home == SettingHome::Host;
-}
-
-// 1..4 for "Size1".."Size4", 0 for every other setting.
-int sizeNumber(Setting id)
-{
-    switch (id) {
-    case Setting::Size1:
-        return 1;
-    case Setting::Size2:
-        return 2;
-    case Setting::Size3:
-        return 3;
-    case Setting::Size4:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-Setting sizeSetting(int size)
-{
-    return static_cast<Setting>(indexOf(Setting::Size1) + static_cast<std::size_t>(size - 1));
-}
-
-int clampToControl(Setting id, int value)
-{
-    switch (id) {
-    case Setting::AlphaValue:
-        return std::clamp(value, 0, 100);
-    case Setting::EOkr:
-        return std::clamp(value, -7, 7);
-    case Setting::TypeOkr:
-        return value >= 0 && value <= 4 ? value : -1;
-    default:
-        return value;
-    }
-}
-
 std::vector<std::string> allKeys()
 {
     std::vector<std::string> keys;
@@ -77,8 +36,10 @@ SettingsStore::SettingsStore(SettingsHost& host, std::filesystem::path programDi
             value.number = parseInteger(def.initialText).value_or(0);
             break;
         case SettingForm::Text:
-        case SettingForm::Memory:
             value.text = std::string(def.initialText);
+            break;
+        case SettingForm::Memory:
+            m_memory = parseMemory(def.initialText).value_or(MemoryValue{});
             break;
         }
     }
@@ -86,21 +47,11 @@ SettingsStore::SettingsStore(SettingsHost& host, std::filesystem::path programDi
 
 bool SettingsStore::flag(Setting id) const
 {
-    if (const int size = sizeNumber(id))
-        return m_host.checkedSize() == size;
-    if (id == Setting::AlwaysTop)
-        return m_host.stayOnTop();
-    if (id == Setting::Rad_Gr)
-        return m_host.radians();
     return m_values[indexOf(id)].on;
 }
 
 int SettingsStore::integer(Setting id) const
 {
-    if (id == Setting::PositionTop)
-        return m_host.windowPosition().top;
-    if (id == Setting::PositionLeft)
-        return m_host.windowPosition().left;
     return m_values[indexOf(id)].number;
 }
 
@@ -109,9 +60,13 @@ const std::string& SettingsStore::text(Setting id) const
     return m_values[indexOf(id)].text;
 }
 
-MemoryValue SettingsStore::memory() const
+int SettingsStore::checkedSize() const
 {
-    return m_host.memory();
+    for (int size = 1; size <= 4; ++size) {
+        if (flag(sizeSetting(size)))
+            return size;
+    }
+    return 0;
 }
 
 std::string SettingsStore::valueText(Setting id) const
@@ -132,26 +87,37 @@ std::string SettingsStore::valueText(Setting id) const
 
 bool SettingsStore::setFlag(Setting id, bool on)
 {
-    if (isHostHomed(id))
-        return setHostFlag(id, on);
     Value& value = m_values[indexOf(id)];
     if (value.on == on)
         return false;
+    if (const int size = sizeOf(id); size != 0 && on) {
+        checkSize(size);
+        return true;
+    }
     value.on = on;
-    changeAction(id);
+    writeAtOnce(id);
+    changed(id);
     return true;
+}
+
+// One size is checked at a time: the others go off with no change of their own named, and the
+// four keys reach the file together.
+void SettingsStore::checkSize(int size)
+{
+    for (int other = 1; other <= 4; ++other)
+        m_values[indexOf(sizeSetting(other))].on = other == size;
+    writeSizeKeys(size);
+    changed(sizeSetting(size));
 }
 
 bool SettingsStore::setInteger(Setting id, int number)
 {
-    number = clampToControl(id, number);
-    if (isHostHomed(id))
-        return setHostInteger(id, number);
+    number = inRange(id, number);
     Value& value = m_values[indexOf(id)];
     if (value.number == number)
         return false;
     value.number = number;
-    changeAction(id);
+    changed(id);
     return true;
 }
 
@@ -161,70 +127,52 @@ bool SettingsStore::setText(Setting id, std::string text)
     if (value.text == text)
         return false;
     value.text = std::move(text);
-    changeAction(id);
+    changed(id);
     return true;
 }
 
 bool SettingsStore::setMemory(const MemoryValue& memory)
 {
-    if (m_host.memory() == memory || !m_host.setMemory(memory))
+    if (m_memory == memory)
         return false;
-    m_host.settingChanged(Setting::RM);
+    m_memory = memory;
+    changed(Setting::RM);
     return true;
 }
 
-bool SettingsStore::setHostFlag(Setting id, bool on)
+bool SettingsStore::setWindowPosition(WindowPosition position)
 {
-    if (flag(id) == on)
-        return false;
-    if (const int size = sizeNumber(id)) {
-        // Choosing a size is running its command, which checks it, unchecks the others and
-        // comes back through recordChosenSize with the notification.
-        if (on) {
-            m_host.chooseSize(size);
-            return true;
-        }
-        m_host.uncheckSize(size);
-    } else if (id == Setting::AlwaysTop) {
-        applyStayOnTop(on);
-    } else if (id == Setting::Rad_Gr) {
-        m_host.setRadians(on);
-    }
-    m_host.settingChanged(id);
-    return true;
+    Value& top = m_values[indexOf(Setting::PositionTop)];
+    Value& left = m_values[indexOf(Setting::PositionLeft)];
+    const bool topChanged = top.number != position.top;
+    const bool leftChanged = left.number != position.left;
+    top.number = position.top;
+    left.number = position.left;
+    if (topChanged)
+        changed(Setting::PositionTop);
+    if (leftChanged)
+        changed(Setting::PositionLeft);
+    return topChanged || leftChanged;
 }
 
-bool SettingsStore::setHostInteger(Setting id, int value)
+void SettingsStore::changed(Setting id)
 {
-    WindowPosition position = m_host.windowPosition();
-    int& coordinate = id == Setting::PositionTop ? position.top : position.left;
-    if (coordinate == value)
-        return false;
-    coordinate = value;
-    m_host.setWindowPosition(position);
     m_host.settingChanged(id);
-    return true;
 }
 
-void SettingsStore::changeAction(Setting id)
+// The options a user expects to survive a crash reach the file when they change.
+void SettingsStore::writeAtOnce(Setting id)
 {
     switch (id) {
     case Setting::Tray:
     case Setting::NoCopyPrg:
     case Setting::Position:
+    case Setting::AlwaysTop:
         writeSetting(keyOf(id), valueText(id));
-        break;
-    case Setting::NumLock:
-        // Switching it off does nothing here: the watch stops at its next tick.
-        if (flag(id)) {
-            m_host.pressNumLock();
-            m_host.startNumLockWatch();
-        }
         break;
     default:
         break;
     }
-    m_host.settingChanged(id);
 }
 
 std::string SettingsStore::readSetting(std::string_view key, std::string_view defaultText) const
@@ -257,27 +205,22 @@ bool SettingsStore::commitWrites()
     return false;
 }
 
-void SettingsStore::recordChosenSize(int size)
+// The keys go to the disk together (inside a load or a save, with the rest of it).
+template <typename Writes> bool SettingsStore::writeTogether(Writes writes)
 {
-    writeSizeKeys(size);
-    m_host.settingChanged(sizeSetting(size));
-}
-
-void SettingsStore::applyStayOnTop(bool on)
-{
-    m_host.applyStayOnTop(on);
-    writeSetting(keyOf(Setting::AlwaysTop), on ? "1" : "0");
+    const bool own = !m_ini.inBatch();
+    if (own)
+        m_ini.beginBatch();
+    writes();
+    return own ? commitWrites() : true;
 }
 
 bool SettingsStore::writeSizeKeys(int chosenSize)
 {
-    // The four keys go to the disk together (inside a load or a save, with the rest of it).
-    const bool own = !m_ini.inBatch();
-    if (own)
-        m_ini.beginBatch();
-    for (int size = 1; size <= 4; ++size)
-        writeSetting(keyOf(sizeSetting(size)), size == chosenSize ? "1" : "0");
-    return own ? commitWrites() : true;
+    return writeTogether([&] {
+        for (int size = 1; size <= 4; ++size)
+            writeSetting(keyOf(sizeSetting(size)), size == chosenSize ? "1" : "0");
+    });
 }
 
 std::string SettingsStore::malformedValueMessage(std::string_view key, std::string_view value)
@@ -333,7 +276,6 @@ std::optional<int> SettingsStore::loadInteger(Setting id)
 
 void SettingsStore::load()
 {
-    m_host.loadLogFile();
     // The file is read once, and what the load writes back reaches the disk once, at its end.
     m_ini.beginBatch();
     loadFromFile();
@@ -343,52 +285,30 @@ void SettingsStore::load()
 void SettingsStore::loadFromFile()
 {
     if (!m_ini.exists()) {
-        // First start: size 2, and the window's place as the system chose it. The size layout
-        // writes the four size keys and so creates the file (when the folder "Sys" exists).
-        m_host.chooseSize(2);
-        const WindowPosition position = m_host.windowPosition();
-        if (writeSetting(keyOf(Setting::PositionTop), std::to_string(position.top)))
-            writeSetting(keyOf(Setting::PositionLeft), std::to_string(position.left));
+        // First start: size 2. Its four keys create the file (when the folder "Sys" exists).
+        setFlag(Setting::Size2, true);
         return;
     }
 
     loadFlag(Setting::Tray);
     loadFlag(Setting::NoCopyPrg);
 
-    // The stay-on-top command is applied whatever the value, and writes "AlwaysTop" back.
-    applyStayOnTop(readFlag(Setting::AlwaysTop).value_or(false));
+    // Written back whatever it held: "01" and "2" read as off and are stored as "0".
+    const bool onTop = readFlag(Setting::AlwaysTop).value_or(false);
+    setFlag(Setting::AlwaysTop, onTop);
+    writeSetting(keyOf(Setting::AlwaysTop), onTop ? "1" : "0");
 
     if (loadFlag(Setting::Position).value_or(flag(Setting::Position))) {
         loadInteger(Setting::PositionTop);
         loadInteger(Setting::PositionLeft);
     }
 
-    // Each size layout rewrites the four size keys before the next one is read, so the first
-    // size found on wins and the later ones read 0.
-    for (int size = 1; size <= 4; ++size) {
-        const auto on = readFlag(sizeSetting(size));
-        if (!on)
-            continue;
-        if (*on)
-            m_host.chooseSize(size);
-        else
-            m_host.uncheckSize(size);
-    }
+    loadSizes();
 
     loadFlag(Setting::ShowSl);
     loadFlag(Setting::ReSize);
     setText(Setting::FileSound, readSetting(keyOf(Setting::FileSound), definitionOf(Setting::FileSound).defaultText));
     loadFlag(Setting::Sound);
-
-    // The name is joined as text: a stored absolute path must not escape the sound folder.
-    const std::filesystem::path soundFile = (m_programDir / "Sys" / "Sound").string() + "/" + text(Setting::FileSound);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(soundFile, ec))
-        m_host.openKeySound(soundFile);
-
-    // Synthesized NumLock presses are processed after the load, so the state that decides the
-    // extra press below is the one from before the load: read it before any press is sent.
-    const bool numLockWasOn = m_host.numLockOn();
     loadFlag(Setting::Blink);
     loadFlag(Setting::Magnet);
     loadInteger(Setting::AlphaValue);
@@ -399,26 +319,32 @@ void SettingsStore::loadFromFile()
     }
     loadInteger(Setting::EOkr);
     loadInteger(Setting::TypeOkr);
-
-    if (flag(Setting::NumLock) && !numLockWasOn)
-        m_host.pressNumLock();
     loadFlag(Setting::AvtoRun);
-    if (flag(Setting::NumLock)) {
-        m_host.pressNumLock();
-        m_host.startNumLockWatch();
-    }
-
-    const std::string memory = readSetting(keyOf(Setting::RM), definitionOf(Setting::RM).defaultText);
-    const auto parsed = parseMemory(memory);
-    if (!parsed || !m_host.setMemory(*parsed))
-        m_host.showMessage(malformedValueMessage(keyOf(Setting::RM), memory));
-
+    loadMemory();
     loadFlag(Setting::ShowLog);
     loadFlag(Setting::ShowMem);
     loadFlag(Setting::ShowBtnF);
-    if (const auto on = readFlag(Setting::Rad_Gr))
-        m_host.setRadians(*on);
+    loadFlag(Setting::Rad_Gr);
     loadFlag(Setting::Min1);
+}
+
+// Checking a size rewrites the four size keys before the next one is read, so the first size
+// found on wins and the later ones read 0.
+void SettingsStore::loadSizes()
+{
+    for (int size = 1; size <= 4; ++size) {
+        if (const auto on = readFlag(sizeSetting(size)))
+            setFlag(sizeSetting(size), *on);
+    }
+}
+
+void SettingsStore::loadMemory()
+{
+    const std::string memory = readSetting(keyOf(Setting::RM), definitionOf(Setting::RM).defaultText);
+    if (const auto parsed = parseMemory(memory))
+        setMemory(*parsed);
+    else
+        m_host.showMessage(malformedValueMessage(keyOf(Setting::RM), memory));
 }
 
 void SettingsStore::restorePositionAtFirstActivation()
@@ -436,17 +362,21 @@ bool SettingsStore::writeMemory()
     return writeSetting(keyOf(Setting::RM), valueText(Setting::RM));
 }
 
+bool SettingsStore::writeWindowPosition()
+{
+    return writeTogether([&] {
+        if (writeSetting(keyOf(Setting::PositionTop), valueText(Setting::PositionTop)))
+            writeSetting(keyOf(Setting::PositionLeft), valueText(Setting::PositionLeft));
+    });
+}
+
 bool SettingsStore::save()
 {
     // One write of the whole file: a save is complete or leaves the file as it was.
     m_ini.beginBatch();
     for (Setting id : kSaveOrder)
         writeSetting(keyOf(id), valueText(id));
-    const bool complete = commitWrites();
-    // The log is a file of its own: a settings file that cannot be written is no reason to lose
-    // the log as well.
-    m_host.saveLogFile();
-    return complete;
+    return commitWrites();
 }
 
 } // namespace calc

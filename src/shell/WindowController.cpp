@@ -14,9 +14,6 @@ namespace calc {
 WindowController::WindowController(face::CalcWindow& window, platform::Platform& platform, QObject* parent)
     : QObject(parent), m_window(window), m_platform(platform)
 {
-    m_pointerTimer.setInterval(kPointerPollMs);
-    connect(&m_pointerTimer, &QTimer::timeout, this, &WindowController::pollPointer);
-
     m_minimizeAfterStartTimer.setSingleShot(true);
     m_minimizeAfterStartTimer.setInterval(kMinimizeAfterStartMs);
     connect(&m_minimizeAfterStartTimer, &QTimer::timeout, this, [this] {
@@ -24,23 +21,9 @@ WindowController::WindowController(face::CalcWindow& window, platform::Platform&
             minimizeOrRestore();
     });
 
-    m_numLockWatchDelay.setSingleShot(true);
-    m_numLockWatchDelay.setInterval(kNumLockWatchDelayMs);
-    connect(&m_numLockWatchDelay, &QTimer::timeout, this, [this] {
-        m_numLockWasOn = m_platform.numLockOn();
-        m_numLockListening = true;
-    });
-
     connect(&m_window, &face::CalcWindow::dragStarted, this, [this] { m_dragOrigin = m_window.pos(); });
     connect(&m_window, &face::CalcWindow::draggedBy, this, &WindowController::moveDragged);
-
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &WindowController::applicationStateChanged);
     m_window.installEventFilter(this);
-}
-
-WindowController::~WindowController()
-{
-    stopNumLockWatch();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -64,7 +47,6 @@ void WindowController::chooseSize(int size)
     m_size = size;
     emit checkedSizeChanged(size);
     layOutAt(size);
-    emit sizeChosen(size);
 }
 
 void WindowController::uncheckSize(int size)
@@ -75,12 +57,6 @@ void WindowController::uncheckSize(int size)
     emit checkedSizeChanged(0);
 }
 
-void WindowController::stepSize(int direction)
-{
-    if (const auto target = face::stepSizeTarget(m_size, direction))
-        chooseSize(*target);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Docking
 
@@ -88,6 +64,12 @@ void WindowController::relayout()
 {
     if (m_size != 0)
         layOutAt(m_size);
+}
+
+void WindowController::showFullFaceOnHover(bool full)
+{
+    m_hoverFullFace = full;
+    layOutAt(m_size != 0 ? m_size : m_window.currentSize());
 }
 
 // A window docked to the right edge of the screen stays docked; the size as high as the screen
@@ -241,122 +223,12 @@ void WindowController::showFirstTime()
         m_minimizeAfterStartTimer.start();
 }
 
-void WindowController::setPointerOptions(bool fullFaceOnHover, bool opaqueOnHover)
-{
-    m_fullFaceOnHover = fullFaceOnHover;
-    const bool opaqueDropped = m_opaqueOnHover && !opaqueOnHover;
-    m_opaqueOnHover = opaqueOnHover;
-    if (!fullFaceOnHover)
-        m_hoverFullFace = false;
-    if (opaqueDropped) {
-        m_hoverOpaque = false;
-        applyLook(m_translucent);
-    }
-
-    const bool wanted = fullFaceOnHover || opaqueOnHover;
-    if (wanted && !m_pointerTimer.isActive())
-        m_pointerTimer.start();
-    else if (!wanted)
-        m_pointerTimer.stop();
-}
-
-void WindowController::pollPointer()
-{
-    if (!m_fullFaceOnHover && !m_opaqueOnHover)
-        return;
-    if (m_showState != ShowState::Shown)
-        return;
-    const platform::ScreenPoint c = m_platform.pointerPosition();
-    const QRect g = m_window.frameGeometry();
-    // The right and bottom edges count as inside, and so does the pixel beyond each.
-    const bool inside = c.x >= g.x() && c.x <= g.x() + g.width() && c.y >= g.y() && c.y <= g.y() + g.height();
-    if (m_fullFaceOnHover && inside != m_hoverFullFace) {
-        m_hoverFullFace = inside;
-        layOutAt(m_size != 0 ? m_size : m_window.currentSize());
-    }
-    if (m_opaqueOnHover && m_translucent && inside != m_hoverOpaque) {
-        m_hoverOpaque = inside;
-        applyLook(!inside);
-    }
-    emit pointerPolled(inside);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Translucency
-
-void WindowController::setTranslucency(bool on, int level)
-{
-    m_translucent = on;
-    m_translucencyLevel = level;
-    applyLook(on && !m_hoverOpaque);
-}
-
-// Translucent, the shape is off: the face's white margin shows translucent with the rest.
-void WindowController::applyLook(bool translucent)
-{
-    const int opacity = translucent ? opacityOf(m_translucencyLevel) : 255;
-    if (translucent == m_lookTranslucent && opacity == m_lookOpacity)
-        return;
-    m_lookTranslucent = translucent;
-    m_lookOpacity = opacity;
-    m_window.setShapeMaskEnabled(!translucent);
-    m_platform.setOpacity(windowId(), opacity);
-    m_window.update();
-}
-
-// ---------------------------------------------------------------------------------------------
-// NumLock activation
-
-void WindowController::startNumLockWatch()
-{
-    if (m_numLockWatch)
-        return;
-    m_numLockWatch = true;
-    m_numLockListening = false;
-    m_numLockWasOn = false;
-    if (!m_platform.startNumLockWatch([this](bool on) { numLockChanged(on); })) {
-        m_numLockWatch = false;
-        return;
-    }
-    m_numLockWatchDelay.start();
-}
-
-void WindowController::stopNumLockWatch()
-{
-    if (!m_numLockWatch)
-        return;
-    m_numLockWatch = false;
-    m_numLockListening = false;
-    m_numLockWatchDelay.stop();
-    m_platform.stopNumLockWatch();
-}
-
-void WindowController::numLockChanged(bool on)
-{
-    if (!m_numLockListening)
-        return;
-    QTimer::singleShot(kNumLockSettleMs, this, [this, on] { judgeNumLockChange(on); });
-}
-
-void WindowController::judgeNumLockChange(bool on)
-{
-    if (!m_numLockListening)
-        return;
-    // Recorded first: the press that switches NumLock on again may be reported at once.
-    const bool switchedOffByUser = !on && m_numLockWasOn && !m_numLockAsKey;
-    m_numLockWasOn = on;
-    if (on)
-        m_numLockAsKey = false;
-    if (switchedOffByUser)
-        numLockSwitchedOffByUser();
-}
-
 bool WindowController::isActiveNow() const
 {
     return m_platform.isActiveWindow(windowId()).value_or(m_window.isActiveWindow());
 }
 
-void WindowController::numLockSwitchedOffByUser()
+void WindowController::answerActivationKey()
 {
     if (isActiveNow())
         minimizeOrRestore();
@@ -364,7 +236,6 @@ void WindowController::numLockSwitchedOffByUser()
         bringToFront();
     else
         minimizeOrRestore();
-    m_platform.pressNumLock();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -402,19 +273,6 @@ void WindowController::windowStateChanged()
     } else if (!minimized && m_showState != ShowState::Shown && m_window.isVisible()) {
         setTaskbarEntryShown(true);
         setShowState(ShowState::Shown);
-    }
-}
-
-void WindowController::applicationStateChanged(Qt::ApplicationState state)
-{
-    if (state == Qt::ApplicationActive) {
-        m_appActive = true;
-        m_window.showActive(true);
-        emit applicationActivated();
-    } else if (m_appActive) {
-        m_appActive = false;
-        m_window.showActive(false);
-        emit applicationDeactivated();
     }
 }
 

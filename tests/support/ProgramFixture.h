@@ -139,7 +139,7 @@ protected:
     // The window point of a key's grid point (the keyboard's press point).
     QPoint keyPoint(std::string_view key) const
     {
-        const auto p = gridPointOf(key, window->layout().width, window->layout().height);
+        const auto p = gridPointOf(*keyFromName(key), window->layout().width, window->layout().height);
         return QPoint(p->x, p->y + faceTop());
     }
 

@@ -109,7 +109,7 @@ protected:
         std::istringstream in(keys);
         std::string key;
         while (in >> key) {
-            const auto p = face::gridPointOf(key, 266, 479);
+            const auto p = face::gridPointOf(keyFromName(key).value(), 266, 479);
             ASSERT_TRUE(p.has_value()) << key;
             pointAt(QPoint(p->x, p->y));
             xdotool({QStringLiteral("click"), QStringLiteral("1")});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineState.h"
 #include "face/geometry/FaceGeometry.h"
 
 #include <array>
@@ -13,7 +14,7 @@ namespace calc::face {
 // A key's rectangle on the reference face; all four edges belong to the key.
 struct KeyRect
 {
-    std::string_view name;
+    Key key;
     int left;
     int top;
     int right;
@@ -21,9 +22,11 @@ struct KeyRect
     bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
-// In the order they are tested (the first hit wins). Names are the engine's key names (UTF-8).
+// In the order they are tested (the first hit wins).
 extern const std::array<KeyRect, 25> kKeyRects;
 
+// The rectangle of a key.
+const KeyRect& keyRectOf(Key key);
 // The key under a reference-face point, or nothing.
 std::optional<KeyRect> keyAtPoint(int x, int y);
 
@@ -36,10 +39,10 @@ Point toReference(int x, int y, int faceWidth, int faceHeight);
 Rect keyRectOnFace(const KeyRect& key, int faceWidth, int faceHeight);
 
 // The keyboard's face grid: five rows of five keys, row 0 at the top.
-extern const std::array<std::array<std::string_view, 5>, 5> kGridKeys;
+extern const std::array<std::array<Key, 5>, 5> kGridKeys;
 // The point at which the keyboard presses key (row, column) on a face of the given size.
 Point gridPoint(int row, int column, int faceWidth, int faceHeight);
-// The grid point of a key by name, or nothing for a text that is no key name.
-std::optional<Point> gridPointOf(std::string_view keyName, int faceWidth, int faceHeight);
+// The grid point of a key (every key has one).
+std::optional<Point> gridPointOf(Key key, int faceWidth, int faceHeight);
 
 } // namespace calc::face

@@ -6,8 +6,7 @@
 
 namespace calc {
 
-LogPanel::LogPanel(MemoLog& memo, LogBuilder& builder, QWidget* parent)
-    : QFrame(parent), m_model(memo), m_label(new QLabel(this))
+LogPanel::LogPanel(LogViewModel& model, QWidget* parent) : QFrame(parent), m_model(model), m_label(new QLabel(this))
 {
     setObjectName(QStringLiteral("PanelLog"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -23,10 +22,16 @@ LogPanel::LogPanel(MemoLog& memo, LogBuilder& builder, QWidget* parent)
 
     m_model.setLabelTextCallback([this](const std::string& text) { m_label->setText(QString::fromStdString(text)); });
     m_model.setLockChangedCallback([this](bool locked) { setBackground(locked ? lockedColour() : freeColour()); });
-    m_model.attach(builder);
+    setBackground(m_model.scrollLocked() ? lockedColour() : freeColour());
+    m_label->setText(QString::fromStdString(m_model.labelText()));
 }
 
-LogPanel::~LogPanel() = default;
+// The model outlives the panel: it must not call into a panel that is gone.
+LogPanel::~LogPanel()
+{
+    m_model.setLabelTextCallback({});
+    m_model.setLockChangedCallback({});
+}
 
 void LogPanel::setLabelFontPixelSize(int pixels)
 {
@@ -59,7 +64,7 @@ bool LogPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_label && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        m_model.toggleScrollLock();
+        emit scrollLockToggleRequested();
         return true;
     }
     return QFrame::eventFilter(watched, event);

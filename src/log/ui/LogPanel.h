@@ -11,16 +11,16 @@ namespace calc {
 
 // The log view on the face (PanelLog with LabelLog inside): a bordered panel over the solar cells
 // whose label shows up to ten log lines from topLine, wrapped at word boundaries. The scrolling
-// arithmetic lives in the LogViewModel it wraps; the panel only shows its text and its lock.
+// arithmetic lives in the LogViewModel the calculator owns; the panel shows its text and its lock
+// and reports a double click on its text.
 class LogPanel : public QFrame
 {
     Q_OBJECT
 public:
-    // The log and the builder must outlive the panel.
-    LogPanel(MemoLog& memo, LogBuilder& builder, QWidget* parent = nullptr);
+    // The model must outlive the panel.
+    explicit LogPanel(LogViewModel& model, QWidget* parent = nullptr);
     ~LogPanel() override;
 
-    LogViewModel& model() { return m_model; }
     const LogViewModel& model() const { return m_model; }
     QLabel* label() const { return m_label; }
 
@@ -36,6 +36,10 @@ public:
     // The inner label keeps three pixels from each edge.
     static constexpr int kLabelInset = 3;
 
+signals:
+    // A double click on the text: the automatic scrolling is to be locked or freed.
+    void scrollLockToggleRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +47,7 @@ protected:
 private:
     void setBackground(const QColor& colour);
 
-    LogViewModel m_model;
+    LogViewModel& m_model;
     QLabel* m_label;
 };
 

@@ -11,7 +11,7 @@ namespace {
 std::string keyAt(int x, int y)
 {
     const auto key = keyAtPoint(x, y);
-    return key ? std::string(key->name) : std::string("none");
+    return key ? std::string(keyName(key->key)) : std::string("none");
 }
 
 TEST(HitMap, EdgesBelongToTheKey)
@@ -32,10 +32,10 @@ TEST(HitMap, EdgesBelongToTheKey)
 TEST(HitMap, EveryCornerOfEveryKeyHitsThatKeyAndNoPointHitsTwo)
 {
     for (const KeyRect& key : kKeyRects) {
-        EXPECT_EQ(keyAt(key.left, key.top), key.name);
-        EXPECT_EQ(keyAt(key.right, key.top), key.name);
-        EXPECT_EQ(keyAt(key.left, key.bottom), key.name);
-        EXPECT_EQ(keyAt(key.right, key.bottom), key.name);
+        EXPECT_EQ(keyAt(key.left, key.top), keyName(key.key));
+        EXPECT_EQ(keyAt(key.right, key.top), keyName(key.key));
+        EXPECT_EQ(keyAt(key.left, key.bottom), keyName(key.key));
+        EXPECT_EQ(keyAt(key.right, key.bottom), keyName(key.key));
     }
     for (int y = 0; y < kReferenceHeight; ++y) {
         for (int x = 0; x < kReferenceWidth; ++x) {
@@ -68,8 +68,8 @@ TEST(HitMap, AKeysRectangleOnTheFaceHoldsExactlyThePixelsThatMapIntoIt)
             const Rect r = keyRectOnFace(key, w, h);
             const Point tl = toReference(r.left, r.top, w, h);
             const Point br = toReference(r.right(), r.bottom(), w, h);
-            EXPECT_TRUE(key.contains(tl.x, tl.y)) << key.name << " at " << w;
-            EXPECT_TRUE(key.contains(br.x, br.y)) << key.name << " at " << w;
+            EXPECT_TRUE(key.contains(tl.x, tl.y)) << keyName(key.key) << " at " << w;
+            EXPECT_TRUE(key.contains(br.x, br.y)) << keyName(key.key) << " at " << w;
             const Point before = toReference(r.left - 1, r.top - 1, w, h);
             const Point after = toReference(r.right() + 1, r.bottom() + 1, w, h);
             EXPECT_LT(before.x, key.left);
@@ -80,17 +80,19 @@ TEST(HitMap, AKeysRectangleOnTheFaceHoldsExactlyThePixelsThatMapIntoIt)
     }
 }
 
-TEST(FaceGrid, HoldsEachKeyNameOnce)
+TEST(FaceGrid, HoldsEachKeyOnceAndEveryKeyHasItsRectangle)
 {
-    std::set<std::string_view> names;
+    std::set<Key> grid;
     for (const auto& row : kGridKeys)
-        for (std::string_view name : row)
-            names.insert(name);
-    std::set<std::string_view> rectNames;
-    for (const KeyRect& key : kKeyRects)
-        rectNames.insert(key.name);
-    EXPECT_EQ(names.size(), 25u);
-    EXPECT_EQ(names, rectNames);
+        for (Key key : row)
+            grid.insert(key);
+    std::set<Key> rects;
+    for (const KeyRect& rect : kKeyRects)
+        rects.insert(rect.key);
+    EXPECT_EQ(grid.size(), 25u);
+    EXPECT_EQ(grid, rects);
+    for (Key key : grid)
+        EXPECT_EQ(keyRectOf(key).key, key) << keyName(key);
 }
 
 TEST(FaceGrid, SizeTwoPoints)
@@ -98,9 +100,8 @@ TEST(FaceGrid, SizeTwoPoints)
     // Origin W*64 div 507, H*530 div 912; steps W*95 div 507 and H*76 div 912.
     EXPECT_EQ(gridPoint(0, 0, 266, 479), (Point{33, 278}));
     EXPECT_EQ(gridPoint(4, 4, 266, 479), (Point{33 + 4 * 49, 278 + 4 * 39}));
-    EXPECT_EQ(gridPointOf("=", 266, 479), gridPoint(4, 4, 266, 479));
-    EXPECT_EQ(gridPointOf("П+", 266, 479), gridPoint(3, 4, 266, 479));
-    EXPECT_EQ(gridPointOf("F", 266, 479), std::nullopt);
+    EXPECT_EQ(gridPointOf(Key::Equals, 266, 479), gridPoint(4, 4, 266, 479));
+    EXPECT_EQ(gridPointOf(Key::MemoryPlus, 266, 479), gridPoint(3, 4, 266, 479));
 }
 
 // Every grid point of every face size maps back into its own key, size 4 on any usual screen height.
@@ -114,7 +115,7 @@ TEST(FaceGrid, EveryPointOfEverySizeMapsIntoItsKey)
             for (int c = 0; c < 5; ++c) {
                 const Point p = gridPoint(r, c, face.x, face.y);
                 const Point ref = toReference(p.x, p.y, face.x, face.y);
-                ASSERT_EQ(keyAt(ref.x, ref.y), kGridKeys[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                ASSERT_EQ(keyAt(ref.x, ref.y), keyName(kGridKeys[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]))
                     << "face " << face.x << "x" << face.y << " row " << r << " column " << c;
             }
         }

@@ -203,20 +203,20 @@ TEST(KeyMap, EscapeClosesTheOtherWindowsFirst)
     WindowContext settings;
     settings.settingsShown = true;
     KeyMap map;
-    EXPECT_EQ(map.keyDown(VK::Escape, settings), KeyActions{KeyAction::only(Kind::CloseSettings)});
-    EXPECT_EQ(map.keyUp(VK::Escape, settings), KeyActions{KeyAction::only(Kind::CloseSettings)});
+    EXPECT_EQ(map.keyDown(VK::Escape, settings), KeyActions{KeyAction::run(Command::CloseSettings)});
+    EXPECT_EQ(map.keyUp(VK::Escape, settings), KeyActions{KeyAction::run(Command::CloseSettings)});
 
     WindowContext help;
     help.helpShown = true;
     help.helpFocused = true;
-    EXPECT_EQ(map.keyDown(VK::Escape, help), KeyActions{KeyAction::only(Kind::CloseHelp)});
+    EXPECT_EQ(map.keyDown(VK::Escape, help), KeyActions{KeyAction::run(Command::CloseHelp)});
     help.helpFocused = false; // shown, not focused: Escape clears the calculator
     EXPECT_EQ(pressed(map.keyDown(VK::Escape, help)), std::vector<std::string>{"С"});
     EXPECT_EQ(pressed(map.keyUp(VK::Escape, help), Kind::ReleaseKey), std::vector<std::string>{"С"});
 
     WindowContext about;
     about.aboutShown = true;
-    EXPECT_EQ(map.keyDown(VK::Escape, about), KeyActions{KeyAction::only(Kind::CloseAbout)});
+    EXPECT_EQ(map.keyDown(VK::Escape, about), KeyActions{KeyAction::run(Command::CloseAbout)});
 
     // F1 with the help window shown is no request.
     EXPECT_TRUE(map.keyDown(VK::F1, help).empty());
@@ -234,7 +234,7 @@ TEST(KeyMap, NumLockAsTheClearKeyAsksForNumLockBack)
     EXPECT_TRUE(map.numLockAsKey());
     map.keyUp(VK::Right, {});
     const KeyActions up = map.keyUp(VK::NumLock, {});
-    EXPECT_EQ(up, (KeyActions{KeyAction::only(Kind::RestoreNumLock), KeyAction::release(Key::Clear)}));
+    EXPECT_EQ(up, (KeyActions{KeyAction::run(Command::RelightNumLock), KeyAction::release(Key::Clear)}));
     EXPECT_FALSE(map.numLockAsKey());
     // NumLock alone is NumLock.
     EXPECT_TRUE(map.keyDown(VK::NumLock, {}).empty());

@@ -62,7 +62,6 @@ TEST(SettingsCrash, KillingRepeatedSavesNeverLeavesAFileThatFailsToLoad)
 
         FakeSettingsHost host;
         SettingsStore store(host, tmp.dir);
-        host.store = &store;
         store.load();
         EXPECT_TRUE(host.messages.empty()) << "round " << round << ": " << host.messages.front();
     }

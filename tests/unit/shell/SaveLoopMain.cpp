@@ -12,11 +12,10 @@ int main(int argc, char** argv)
         return 64;
     calc::test::FakeSettingsHost host;
     calc::SettingsStore store(host, argv[1]);
-    host.store = &store;
     for (int i = 0;; ++i) {
-        host.position = {i, -i};
-        host.mem = {i % 2 == 0 ? 1 : -1, std::to_string(i % 100000) + ".5"};
-        host.checked = 1 + i % 4;
+        store.setWindowPosition({i, -i});
+        store.setMemory({i % 2 == 0 ? 1 : -1, std::to_string(i % 100000) + ".5"});
+        store.setFlag(calc::sizeSetting(1 + i % 4), true);
         store.setInteger(calc::Setting::EOkr, i % 15 - 7);
         store.setText(calc::Setting::FileSound, "Щелчок" + std::to_string(i) + ".wav");
         if (!store.save())

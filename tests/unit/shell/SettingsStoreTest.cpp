@@ -23,8 +23,6 @@ using Calls = std::vector<std::string>;
 class SettingsStoreTest : public ::testing::Test
 {
 protected:
-    SettingsStoreTest() { host.store = &store; }
-
     void put(const std::string& bytes) { TempProgramDir::writeBytes(tmp.ini(), bytes); }
     std::string bytes() const { return TempProgramDir::readBytes(tmp.ini()); }
     // A file of "key=value" lines given one per line, written with CR LF.
@@ -107,12 +105,16 @@ TEST_F(SettingsStoreTest, InitialValuesBeforeAnyLoad)
     EXPECT_EQ(store.valueText(Setting::RM), "+0");
 }
 
-TEST_F(SettingsStoreTest, WithoutAFileSizeTwoIsLaidOutAndThePositionWritten)
+TEST_F(SettingsStoreTest, WithoutAFileSizeTwoIsCheckedAndThePositionWrittenOnRequest)
 {
-    host.position = {120, -30};
     store.load();
+    EXPECT_EQ(host.calls, (Calls{"changed Size2"}));
+    EXPECT_EQ(store.checkedSize(), 2);
+    EXPECT_EQ(bytes(), "[Settings]\r\nSize1=0\r\nSize2=1\r\nSize3=0\r\nSize4=0\r\n");
 
-    EXPECT_EQ(host.calls, (Calls{"loadLogFile", "chooseSize 2", "changed Size2"}));
+    // The program gives the place the window opened at and has it written.
+    EXPECT_TRUE(store.setWindowPosition({120, -30}));
+    ASSERT_TRUE(store.writeWindowPosition());
     EXPECT_EQ(bytes(), "[Settings]\r\nSize1=0\r\nSize2=1\r\nSize3=0\r\nSize4=0\r\n"
                        "PositionTop=120\r\nPositionLeft=-30\r\n");
     EXPECT_TRUE(host.messages.empty());
@@ -129,20 +131,23 @@ TEST_F(SettingsStoreTest, WithoutAFileSizeTwoIsLaidOutAndThePositionWritten)
     EXPECT_EQ(fileValue("TypeOkr"), "-1");
     EXPECT_EQ(fileValue("RM"), "+0");
     EXPECT_EQ(fileValue("Size2"), "1");
-    EXPECT_EQ(host.calls.back(), "saveLogFile");
+    EXPECT_TRUE(host.calls.empty()) << "a save changes no value";
 }
 
-TEST_F(SettingsStoreTest, AFullSaveWritesEveryKeyInItsOrderFromTheLiveValues)
+TEST_F(SettingsStoreTest, AFullSaveWritesEveryKeyInItsOrderFromTheValues)
 {
-    host.checked = 3;
-    host.top = true;
-    host.position = {15, 25};
-    host.mem = {-1, "3"};
-    host.rad = true;
+    store.setFlag(Setting::Size3, true);
+    store.setFlag(Setting::AlwaysTop, true);
+    store.setWindowPosition({15, 25});
+    store.setMemory({-1, "3"});
+    store.setFlag(Setting::Rad_Gr, true);
     store.setInteger(Setting::TypeOkr, 2);
     store.setText(Setting::FileSound, "click.wav");
     store.setFlag(Setting::ReSize, false);
     host.calls.clear();
+    // The size and stay-on-top keys went to the file at once; a save into a new file shows the
+    // order of all of them.
+    fs::remove(tmp.ini());
 
     ASSERT_TRUE(store.save());
     EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\nNoCopyPrg=1\r\nPosition=1\r\nPositionTop=15\r\nPositionLeft=25\r\n"
@@ -152,7 +157,7 @@ TEST_F(SettingsStoreTest, AFullSaveWritesEveryKeyInItsOrderFromTheLiveValues)
                        "ShowLog=0\r\nShowMem=0\r\nShowBtnF=0\r\nRad_Gr=1\r\nMin1=0\r\nBuffObm=0\r\n"
                        "ShowNoActSeg=1\r\nNumLock=0\r\nAvtoRun=0\r\nInAct=0\r\nCBOkr=0\r\nEOkr=3\r\n"
                        "TypeOkr=2\r\nRM=-3\r\n");
-    EXPECT_EQ(host.calls, Calls{"saveLogFile"});
+    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(SettingsStoreTest, LoadAppliesEveryKeyInTheFixedOrder)
@@ -168,17 +173,16 @@ TEST_F(SettingsStoreTest, LoadAppliesEveryKeyInTheFixedOrder)
 
     // clang-format off
     const Calls expected = {
-        "loadLogFile",
         "changed Tray",
         "changed NoCopyPrg",
-        "applyStayOnTop 1",
-        "setWindowPosition 10 0", "changed PositionTop",
-        "setWindowPosition 10 20", "changed PositionLeft",
-        "uncheckSize 1", "uncheckSize 2", "chooseSize 3", "changed Size3", "uncheckSize 4",
+        "changed AlwaysTop",
+        "changed PositionTop",
+        "changed PositionLeft",
+        "changed Size3",
         "changed ShowSl",
         "changed ReSize",
         "changed FileSound",
-        "changed Sound", "openKeySound click.wav",
+        "changed Sound",
         "changed Blink",
         "changed Magnet",
         "changed AlphaValue",
@@ -189,20 +193,18 @@ TEST_F(SettingsStoreTest, LoadAppliesEveryKeyInTheFixedOrder)
         "changed ShowKeybMouse",
         "changed KeyDown",
         "changed BuffObm",
-        "pressNumLock", "startNumLockWatch", "changed NumLock",
+        "changed NumLock",
         "changed ShowNoActSeg",
         "changed InAct",
         "changed CBOkr",
         "changed EOkr",
         "changed TypeOkr",
-        "pressNumLock",
         "changed AvtoRun",
-        "pressNumLock", "startNumLockWatch",
-        "setMemory -12.5",
+        "changed RM",
         "changed ShowLog",
         "changed ShowMem",
         "changed ShowBtnF",
-        "setRadians 1",
+        "changed Rad_Gr",
         "changed Min1",
     };
     // clang-format on
@@ -218,9 +220,11 @@ TEST_F(SettingsStoreTest, LoadAppliesEveryKeyInTheFixedOrder)
     EXPECT_EQ(store.integer(Setting::EOkr), 5);
     EXPECT_EQ(store.integer(Setting::TypeOkr), 2);
     EXPECT_EQ(store.text(Setting::FileSound), "click.wav");
-    EXPECT_EQ(host.mem, (MemoryValue{-1, "12.5"}));
-    EXPECT_EQ(host.position, (WindowPosition{10, 20}));
-    EXPECT_EQ(host.checked, 3);
+    EXPECT_EQ(store.memory(), (MemoryValue{-1, "12.5"}));
+    EXPECT_EQ(store.windowPosition(), (WindowPosition{10, 20}));
+    EXPECT_EQ(store.checkedSize(), 3);
+    EXPECT_FALSE(store.flag(Setting::Size1));
+    EXPECT_TRUE(store.flag(Setting::Rad_Gr));
 }
 
 TEST_F(SettingsStoreTest, AnEmptyFileLoadsTheDefaults)
@@ -228,12 +232,12 @@ TEST_F(SettingsStoreTest, AnEmptyFileLoadsTheDefaults)
     put("");
     store.load();
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(host.checked, 2) << "\"Size2\" defaults to 1";
+    EXPECT_EQ(store.checkedSize(), 2) << "\"Size2\" defaults to 1";
     EXPECT_EQ(store.integer(Setting::TypeOkr), 0) << "the default, not the initial -1";
-    EXPECT_TRUE(host.called("setMemory +0"));
-    EXPECT_TRUE(host.called("applyStayOnTop 0"));
-    EXPECT_FALSE(host.called("pressNumLock"));
-    EXPECT_FALSE(host.called("openKeySound ")) << "an empty name is the sound folder, not a file";
+    EXPECT_EQ(store.memory(), MemoryValue{});
+    EXPECT_FALSE(host.called("changed RM"));
+    EXPECT_FALSE(host.called("changed AlwaysTop"));
+    EXPECT_EQ(fileValue("AlwaysTop"), "0") << "written back whatever it held";
     EXPECT_EQ(fileValue("Tray"), "<none>") << "an unchanged option writes nothing";
 }
 
@@ -241,18 +245,18 @@ TEST_F(SettingsStoreTest, TheFirstSizeFoundOnWins)
 {
     putSettings("Size1=1\nSize2=0\nSize3=1\nSize4=0");
     store.load();
-    EXPECT_EQ(host.count("chooseSize 1"), 1);
-    EXPECT_FALSE(host.called("chooseSize 3"));
-    EXPECT_EQ(host.checked, 1);
+    EXPECT_EQ(host.count("changed Size1"), 1);
+    EXPECT_FALSE(host.called("changed Size3"));
+    EXPECT_EQ(store.checkedSize(), 1);
     EXPECT_EQ(fileValue("Size3"), "0");
 
     TempProgramDir::writeBytes(tmp.ini(), "[Settings]\r\nSize1=0\r\nSize2=0\r\nSize3=0\r\nSize4=0\r\n");
     FakeSettingsHost other;
     SettingsStore second(other, tmp.dir);
-    other.store = &second;
     second.load();
-    EXPECT_EQ(other.checked, 0) << "all four 0: no size command runs";
-    EXPECT_EQ(other.count("chooseSize 2"), 0);
+    EXPECT_EQ(second.checkedSize(), 0) << "all four 0: no size is checked";
+    for (const char* size : {"changed Size1", "changed Size2", "changed Size3", "changed Size4"})
+        EXPECT_FALSE(other.called(size));
 }
 
 TEST_F(SettingsStoreTest, FlagsReadNonZeroAsOnExceptAlwaysTop)
@@ -274,26 +278,25 @@ TEST_F(SettingsStoreTest, FlagsReadNonZeroAsOnExceptAlwaysTop)
         putSettings(std::string("Tray=") + c.tray + "\nAlwaysTop=" + c.alwaysTop);
         FakeSettingsHost h;
         SettingsStore s(h, tmp.dir);
-        h.store = &s;
         s.load();
         EXPECT_EQ(s.flag(Setting::Tray), c.trayOn) << c.tray;
         EXPECT_EQ(s.flag(Setting::AlwaysTop), c.topOn) << c.alwaysTop;
-        EXPECT_TRUE(h.called(std::string("applyStayOnTop ") + (c.topOn ? "1" : "0"))) << "run whether on or off";
+        EXPECT_EQ(fileValue("AlwaysTop"), c.topOn ? "1" : "0") << "written back whether on or off";
         EXPECT_TRUE(h.messages.empty());
     }
 }
 
-TEST_F(SettingsStoreTest, MemoryIsLoadedWithItsSignAndShown)
+TEST_F(SettingsStoreTest, MemoryIsLoadedWithItsSign)
 {
     putSettings("RM=-12.5");
     store.load();
-    EXPECT_EQ(host.mem, (MemoryValue{-1, "12.5"}));
-    EXPECT_TRUE(host.called("setMemory -12.5"));
+    EXPECT_EQ(store.memory(), (MemoryValue{-1, "12.5"}));
+    EXPECT_TRUE(host.called("changed RM"));
 
-    host.mem = {-1, "3"};
+    store.setMemory({-1, "3"});
     ASSERT_TRUE(store.save());
     EXPECT_EQ(fileValue("RM"), "-3");
-    host.mem = {1, "0"};
+    store.setMemory({1, "0"});
     ASSERT_TRUE(store.save());
     EXPECT_EQ(fileValue("RM"), "+0");
 }
@@ -320,7 +323,6 @@ TEST_F(SettingsStoreTest, IntegersAreHeldInTheirControlsRange)
         putSettings(c.line);
         FakeSettingsHost h;
         SettingsStore s(h, tmp.dir);
-        h.store = &s;
         s.load();
         EXPECT_EQ(s.integer(c.id), c.expected) << c.line;
         ASSERT_TRUE(s.save());
@@ -331,7 +333,7 @@ TEST_F(SettingsStoreTest, IntegersAreHeldInTheirControlsRange)
 TEST_F(SettingsStoreTest, AMalformedValueIsReportedAndTheLoadGoesOn)
 {
     putSettings("Tray=x\nPositionTop=1O\nPositionLeft=7\nSize2=yes\nAlphaValue=\nRM=12\nMin1=1");
-    host.position = {100, 200};
+    store.setWindowPosition({100, 200});
     store.load();
 
     ASSERT_EQ(host.messages.size(), 5u);
@@ -344,11 +346,11 @@ TEST_F(SettingsStoreTest, AMalformedValueIsReportedAndTheLoadGoesOn)
 
     EXPECT_TRUE(store.flag(Setting::Tray)) << "keeps its initial value";
     EXPECT_EQ(fileValue("Tray"), "x") << "nothing is written back at load";
-    EXPECT_EQ(host.position, (WindowPosition{100, 7}));
-    EXPECT_EQ(host.checked, 0);
+    EXPECT_EQ(store.windowPosition(), (WindowPosition{100, 7}));
+    EXPECT_EQ(store.checkedSize(), 0);
     EXPECT_EQ(store.integer(Setting::AlphaValue), 50);
-    EXPECT_EQ(host.mem, MemoryValue{});
-    EXPECT_FALSE(host.called("setMemory +12"));
+    EXPECT_EQ(store.memory(), MemoryValue{});
+    EXPECT_FALSE(host.called("changed RM"));
     EXPECT_TRUE(store.flag(Setting::Min1)) << "the keys after the bad ones are loaded";
 
     // The next full save writes every key back in a readable form.
@@ -357,47 +359,7 @@ TEST_F(SettingsStoreTest, AMalformedValueIsReportedAndTheLoadGoesOn)
     EXPECT_EQ(fileValue("RM"), "+0");
 }
 
-TEST_F(SettingsStoreTest, NumLockIsPressedUntilItEndsOn)
-{
-    // Three presses when the key was off (off, on, off... processed after the load: ends on),
-    // two when it was on; none when the option is off.
-    struct Case
-    {
-        const char* option;
-        bool keyWasOn;
-        int presses;
-    };
-    for (const Case c : {Case{"1", false, 3}, Case{"1", true, 2}, Case{"0", false, 0}, Case{"0", true, 0}}) {
-        putSettings(std::string("NumLock=") + c.option);
-        FakeSettingsHost h;
-        h.numLock = c.keyWasOn;
-        SettingsStore s(h, tmp.dir);
-        h.store = &s;
-        s.load();
-        EXPECT_EQ(h.numLockPresses, c.presses) << c.option << " " << c.keyWasOn;
-        EXPECT_EQ(h.count("startNumLockWatch"), c.presses > 0 ? 2 : 0);
-    }
-}
-
-TEST_F(SettingsStoreTest, TheKeySoundOpensOnlyAnExistingFileOfTheSoundFolder)
-{
-    fs::create_directories(tmp.dir / "Sys" / "Sound");
-    TempProgramDir::writeBytes(tmp.dir / "x.wav", "RIFF");
-    for (const char* name : {"missing.wav", "", "/x.wav"}) {
-        putSettings(std::string("Sound=1\nFileSound=") + name);
-        FakeSettingsHost h;
-        SettingsStore s(h, tmp.dir);
-        h.store = &s;
-        s.load();
-        EXPECT_TRUE(s.flag(Setting::Sound));
-        EXPECT_EQ(std::count_if(h.calls.begin(), h.calls.end(),
-                                [](const std::string& c) { return c.rfind("openKeySound", 0) == 0; }),
-                  0)
-            << name;
-    }
-}
-
-TEST_F(SettingsStoreTest, AChangeActionRunsOnlyWhenTheValueChanges)
+TEST_F(SettingsStoreTest, AChangeIsNamedOnlyWhenTheValueChanges)
 {
     EXPECT_FALSE(store.setFlag(Setting::Tray, true));
     EXPECT_FALSE(fs::exists(tmp.ini()));
@@ -418,34 +380,47 @@ TEST_F(SettingsStoreTest, AChangeActionRunsOnlyWhenTheValueChanges)
     EXPECT_FALSE(store.setInteger(Setting::AlphaValue, 100)) << "already held at 100";
     EXPECT_TRUE(store.setMemory({-1, "7"}));
     EXPECT_FALSE(store.setMemory({-1, "7"}));
-    EXPECT_EQ(host.calls, (Calls{"changed ShowMem", "chooseSize 3", "changed Size3", "applyStayOnTop 1",
-                                 "changed AlwaysTop", "changed AlphaValue", "setMemory -7", "changed RM"}));
+    EXPECT_TRUE(store.setWindowPosition({3, 4}));
+    EXPECT_FALSE(store.setWindowPosition({3, 4}));
+    EXPECT_TRUE(store.setWindowPosition({3, 5}));
+    EXPECT_EQ(host.calls, (Calls{"changed ShowMem", "changed Size3", "changed AlwaysTop", "changed AlphaValue",
+                                 "changed RM", "changed PositionTop", "changed PositionLeft", "changed PositionLeft"}));
     EXPECT_EQ(fileValue("Size3"), "1");
     EXPECT_EQ(fileValue("AlwaysTop"), "1");
+    EXPECT_EQ(fileValue("PositionTop"), "<none>") << "the place is written by a save";
+}
+
+TEST_F(SettingsStoreTest, OneSizeIsCheckedAtATime)
+{
+    EXPECT_EQ(store.checkedSize(), 0) << "none before the load";
+    EXPECT_TRUE(store.setFlag(Setting::Size1, true));
+    EXPECT_TRUE(store.setFlag(Setting::Size4, true));
+    EXPECT_EQ(store.checkedSize(), 4);
+    EXPECT_FALSE(store.flag(Setting::Size1));
+    EXPECT_EQ(host.calls, (Calls{"changed Size1", "changed Size4"})) << "only the checked size is named";
+    EXPECT_EQ(fileValue("Size1"), "0");
+    EXPECT_EQ(fileValue("Size4"), "1");
+
+    // Unchecking a size that is not checked changes nothing; the checked one leaves none.
+    EXPECT_FALSE(store.setFlag(Setting::Size2, false));
+    EXPECT_TRUE(store.setFlag(Setting::Size4, false));
+    EXPECT_EQ(store.checkedSize(), 0);
 }
 
 TEST_F(SettingsStoreTest, AFailedSaveIsReportedAndLeavesTheFileWhole)
 {
-    // The file turns read-only while the save is under way, right after "Position".
+    // The file was read, then turned read-only before the save.
     put("[Settings]\r\n");
-    struct ReadOnlyAfterPosition : FakeSettingsHost
-    {
-        fs::path file;
-        WindowPosition windowPosition() const override
-        {
-            fs::permissions(file, fs::perms::owner_read);
-            return FakeSettingsHost::windowPosition();
-        }
-    } h;
-    h.file = tmp.ini();
+    FakeSettingsHost h;
     SettingsStore s(h, tmp.dir);
+    EXPECT_EQ(s.readSetting("Tray", "?"), "?");
+    fs::permissions(tmp.ini(), fs::perms::owner_read);
 
     EXPECT_FALSE(s.save());
     ASSERT_EQ(h.messages.size(), 1u);
     EXPECT_EQ(h.messages[0], SettingsStore::writeFailedMessage(tmp.ini()));
     EXPECT_NE(h.messages[0].find(tmp.ini().string()), std::string::npos);
     EXPECT_EQ(bytes(), "[Settings]\r\n") << "a save is one write: all keys or none";
-    EXPECT_EQ(h.calls.back(), "saveLogFile") << "the log file is saved all the same";
 }
 
 TEST_F(SettingsStoreTest, WithoutTheSysFolderWritesFailAndNothingIsCreated)
@@ -469,24 +444,26 @@ TEST_F(SettingsStoreTest, WithoutTheSysFolderWritesFailAndNothingIsCreated)
 
 TEST_F(SettingsStoreTest, TheFirstActivationMovesTheWindowToTheStoredPlace)
 {
-    host.position = {300, 400};
+    store.setWindowPosition({300, 400});
+    host.calls.clear();
     store.restorePositionAtFirstActivation();
     EXPECT_TRUE(host.calls.empty()) << "no file: the window stays where it is";
 
     putSettings("Position=1\nPositionTop=5\nPositionLeft=-6");
     store.restorePositionAtFirstActivation();
-    EXPECT_EQ(host.position, (WindowPosition{5, -6}));
+    EXPECT_EQ(store.windowPosition(), (WindowPosition{5, -6}));
+    EXPECT_EQ(host.calls, (Calls{"changed PositionTop", "changed PositionLeft"}));
 
     putSettings("Position=0\nPositionTop=50\nPositionLeft=60");
     store.restorePositionAtFirstActivation();
     EXPECT_FALSE(store.flag(Setting::Position));
-    EXPECT_EQ(host.position, (WindowPosition{5, -6}));
+    EXPECT_EQ(store.windowPosition(), (WindowPosition{5, -6}));
 }
 
 TEST_F(SettingsStoreTest, TheMemoryIsWrittenAloneOnDeactivation)
 {
     putSettings("Tray=0");
-    host.mem = {-1, "3"};
+    store.setMemory({-1, "3"});
     ASSERT_TRUE(store.writeMemory());
     EXPECT_EQ(bytes(), "[Settings]\r\nTray=0\r\nRM=-3\r\n");
 }
@@ -530,14 +507,13 @@ TEST_F(SettingsStoreTest, ASessionTouchesTheFileOnlyWhenItsBytesChange)
 
     FakeSettingsHost again;
     SettingsStore next(again, tmp.dir);
-    again.store = &next;
     next.load();
     ASSERT_TRUE(next.save());
     next.writeMemory();
     EXPECT_EQ(inode(), first) << "nothing changed: the file was not replaced";
     EXPECT_EQ(bytes(), saved);
 
-    again.mem = {-1, "12.5"};
+    next.setMemory({-1, "12.5"});
     ASSERT_TRUE(next.save());
     EXPECT_NE(inode(), first);
     EXPECT_EQ(fileValue("RM"), "-12.5");

@@ -210,17 +210,17 @@ TEST_F(Program, DeactivationWritesTheMemoryOnlyAfterAChangeOfTheLog)
 {
     startProgram();
     // The start refreshes the log view, which counts as a change.
-    controller().applicationStateChanged(Qt::ApplicationInactive);
+    program->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(fileValue("RM"), "+0");
 
     IniFile(ini()).write("Settings", "RM", "+99");
-    controller().applicationStateChanged(Qt::ApplicationActive);
-    controller().applicationStateChanged(Qt::ApplicationInactive);
+    program->applicationStateChanged(Qt::ApplicationActive);
+    program->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(fileValue("RM"), "+99");
 
-    controller().applicationStateChanged(Qt::ApplicationActive);
+    program->applicationStateChanged(Qt::ApplicationActive);
     press("2 + 3 = П+");
-    controller().applicationStateChanged(Qt::ApplicationInactive);
+    program->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(fileValue("RM"), "+5");
     EXPECT_TRUE(QFile::exists(QString::fromStdString((dir() / "Sys" / "log.txt").string())));
 }

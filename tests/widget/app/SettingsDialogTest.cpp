@@ -414,7 +414,7 @@ TEST_F(SettingsWindow, DefaultsFromAnotherStateLayOutSizeTwoOnceAndKeepThePlayer
     ASSERT_EQ(controller().checkedSize(), 3);
     sounds.clear();
 
-    QSignalSpy sizes(&controller(), &WindowController::sizeChosen);
+    QSignalSpy sizes(&controller(), &WindowController::checkedSizeChanged);
     click(pushButton("defaultsButton"));
     EXPECT_EQ(sizes.count(), 1);
     EXPECT_EQ(controller().checkedSize(), 2);

@@ -44,14 +44,14 @@ protected:
     // The NumLock watch listens once its start has settled.
     void waitForNumLockWatch()
     {
-        ASSERT_TRUE(controller().numLockWatchRunning());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller().numLockWatchDelay().isActive(); }, 2000));
+        ASSERT_TRUE(program->numLockActivation().watchRunning());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !program->numLockActivation().watchDelay().isActive(); }, 2000));
     }
     // The light changes; the watch judges the change a moment later, as it does for real.
     void switchNumLock(bool on)
     {
         desktop.setNumLock(on);
-        QTest::qWait(WindowController::kNumLockSettleMs * 3);
+        QTest::qWait(NumLockActivation::kSettleMs * 3);
     }
 
     void setActive(bool active)
@@ -282,7 +282,7 @@ TEST(Translucency, TheOpacityOfALevel)
 {
     const std::pair<int, int> cases[] = {{0, 38}, {5, 48}, {50, 146}, {100, 255}};
     for (const auto& [level, opacity] : cases)
-        EXPECT_EQ(WindowController::opacityOf(level), opacity) << level;
+        EXPECT_EQ(HoverLook::opacityOf(level), opacity) << level;
 }
 
 TEST_F(WindowStates, TranslucentTheWholeRectangleIsShownAtTheLevel)
@@ -314,12 +314,12 @@ TEST_F(WindowStates, OpaqueUnderThePointerWithNoAlphaMouse)
 
     // The pixel right of the right edge still counts as over the window.
     desktop.pointer = {300 + 266, 250};
-    controller().pollPointer();
+    program->hoverLook().pollPointer();
     EXPECT_EQ(desktop.opacity, 255);
     EXPECT_TRUE(window->shapeMaskEnabled());
-    EXPECT_TRUE(controller().hoverOpaque());
+    EXPECT_TRUE(program->hoverLook().hoverOpaque());
     desktop.pointer = {300 + 267, 250};
-    controller().pollPointer();
+    program->hoverLook().pollPointer();
     EXPECT_EQ(desktop.opacity, 146);
     EXPECT_FALSE(window->shapeMaskEnabled());
 
@@ -327,26 +327,26 @@ TEST_F(WindowStates, OpaqueUnderThePointerWithNoAlphaMouse)
     minimizeOrRestore();
     desktop.pointer = {310, 210};
     desktop.clearCalls();
-    controller().pollPointer();
+    program->hoverLook().pollPointer();
     EXPECT_TRUE(desktop.calls.empty());
     minimizeOrRestore();
 
     // Opaque under the pointer, the level changes apply on leaving.
-    controller().pollPointer();
+    program->hoverLook().pollPointer();
     ASSERT_EQ(desktop.opacity, 255);
     store().setInteger(Setting::AlphaValue, 100 - 50 - 50);
     EXPECT_EQ(desktop.opacity, 255);
     desktop.pointer = {10, 10};
-    controller().pollPointer();
+    program->hoverLook().pollPointer();
     EXPECT_EQ(desktop.opacity, 38);
 
     // Switching the option off drops the opaque state and applies the level.
     desktop.pointer = {310, 210};
-    controller().pollPointer();
+    program->hoverLook().pollPointer();
     store().setFlag(Setting::NoAlphaMouse, false);
-    EXPECT_FALSE(controller().hoverOpaque());
+    EXPECT_FALSE(program->hoverLook().hoverOpaque());
     EXPECT_EQ(desktop.opacity, 38);
-    EXPECT_FALSE(controller().pointerTimer().isActive());
+    EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
 }
 
 TEST_F(WindowStates, NoAlphaMouseWithoutAlphaChangesNothing)
@@ -354,12 +354,12 @@ TEST_F(WindowStates, NoAlphaMouseWithoutAlphaChangesNothing)
     putSettings({{"NoAlphaMouse", "1"}});
     startProgram();
     window->move(300, 200);
-    EXPECT_TRUE(controller().pointerTimer().isActive());
+    EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
     desktop.clearCalls();
     desktop.pointer = {310, 210};
-    controller().pollPointer();
+    program->hoverLook().pollPointer();
     desktop.pointer = {10, 10};
-    controller().pollPointer();
+    program->hoverLook().pollPointer();
     EXPECT_TRUE(desktop.calls.empty());
     EXPECT_EQ(desktop.opacity, 255);
 }
@@ -396,20 +396,20 @@ TEST_F(WindowStates, NumLockSwitchedOffMinimizesTheActiveWindowBringsAnInactiveO
 
     // NumLock used as the "С" key: neither the window nor the light is touched.
     desktop.clearCalls();
-    controller().noteNumLockUsedAsKey();
+    program->numLockActivation().noteUsedAsKey();
     switchNumLock(false);
     switchNumLock(true); // the keyboard switches it back at the key's release
     EXPECT_TRUE(desktop.calls.empty());
 
     // The light's change may be reported before the key that explains it.
     desktop.setNumLock(false);
-    controller().noteNumLockUsedAsKey();
+    program->numLockActivation().noteUsedAsKey();
     switchNumLock(true);
     EXPECT_TRUE(desktop.calls.empty());
 
     // Switched off, the option stops the watch: NumLock presses do nothing more.
     store().setFlag(Setting::NumLock, false);
-    EXPECT_FALSE(controller().numLockWatchRunning());
+    EXPECT_FALSE(program->numLockActivation().watchRunning());
     desktop.clearCalls();
     switchNumLock(false);
     EXPECT_TRUE(desktop.calls.empty());
@@ -419,7 +419,7 @@ TEST_F(WindowStates, TheFirstSwitchOnTurnsNumLockOffAndTheWatchReactsFromTheSeco
 {
     desktop.numLock = true;
     startProgram();
-    EXPECT_FALSE(controller().numLockWatchRunning());
+    EXPECT_FALSE(program->numLockActivation().watchRunning());
     desktop.clearCalls();
     store().setFlag(Setting::NumLock, true);
     EXPECT_EQ(desktop.calls, (Calls{"pressNumLock", "startNumLockWatch"}));

@@ -134,19 +134,23 @@ TEST_F(SizeChanges, BeforeAnySizeIsChosenTheControlsStandAtTheNormalSize)
     EXPECT_TRUE(fButton(false)->isVisible());
 }
 
-TEST_F(SizeChanges, OneActionCheckedAndTheSizeReported)
+TEST_F(SizeChanges, OneActionCheckedAndTheSizeStored)
 {
-    QSignalSpy chosen(&controller(), &WindowController::sizeChosen);
-    controller().chooseSize(3);
+    QSignalSpy laidOut(&controller(), &WindowController::laidOut);
+    router().execute(sizeCommand(3));
     EXPECT_EQ(controller().checkedSize(), 3);
+    EXPECT_EQ(store().checkedSize(), 3);
     for (int s = 1; s <= 4; ++s)
         EXPECT_EQ(action(sizeCommand(s))->isChecked(), s == 3);
-    ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(laidOut.count(), 1);
     controller().chooseSize(0);
     controller().chooseSize(5);
     EXPECT_EQ(controller().checkedSize(), 3);
-    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(laidOut.count(), 1);
+    // The command of the checked size lays the face out again.
+    router().execute(sizeCommand(3));
+    EXPECT_EQ(laidOut.count(), 2);
+    EXPECT_EQ(store().checkedSize(), 3);
 }
 
 TEST_F(SizeChanges, ARightDockedWindowStaysDockedAndSizeFourGoesToTheTop)
@@ -167,18 +171,19 @@ TEST_F(SizeChanges, ARightDockedWindowStaysDockedAndSizeFourGoesToTheTop)
 
 TEST_F(SizeChanges, StepSizeMovesOneSizeAndStopsAtTheEnds)
 {
-    QSignalSpy chosen(&controller(), &WindowController::sizeChosen);
-    controller().chooseSize(1);
-    controller().stepSize(-1);
+    router().execute(sizeCommand(1));
+    QSignalSpy laidOut(&controller(), &WindowController::laidOut);
+    router().execute(Command::SizeDown);
     EXPECT_EQ(controller().checkedSize(), 1);
-    EXPECT_EQ(chosen.count(), 1);
-    controller().stepSize(+1);
-    controller().stepSize(+1);
-    controller().stepSize(+1);
+    EXPECT_EQ(laidOut.count(), 0);
+    router().execute(Command::SizeUp);
+    router().execute(Command::SizeUp);
+    router().execute(Command::SizeUp);
     EXPECT_EQ(controller().checkedSize(), 4);
-    controller().stepSize(+1);
+    router().execute(Command::SizeUp);
     EXPECT_EQ(controller().checkedSize(), 4);
-    EXPECT_EQ(chosen.count(), 4);
+    EXPECT_EQ(store().checkedSize(), 4);
+    EXPECT_EQ(laidOut.count(), 3);
     EXPECT_EQ(window->size(), QSize(599, 1079));
 }
 
@@ -212,7 +217,7 @@ TEST_F(SizeChanges, TheLogViewFollowsTheNewestLinesAfterALayout)
     showAtSize(2);
     for (int i = 0; i < 6; ++i)
         clickAll("1 + 2 =");
-    LogViewModel& view = window->logPanel()->model();
+    LogViewModel& view = calculator().logView();
     view.scrollHome();
     EXPECT_EQ(view.topLine(), 0);
     controller().chooseSize(1);

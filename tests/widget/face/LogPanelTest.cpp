@@ -18,7 +18,7 @@ protected:
         FaceFixture::SetUp();
         setOptions([](FaceSettings& s) { s.showLog = true; });
     }
-    LogViewModel& view() { return window->logPanel()->model(); }
+    LogViewModel& view() { return calculator().logView(); }
     QString shown() const { return window->logPanel()->label()->text(); }
     QByteArray fileBytes() const
     {
@@ -91,7 +91,7 @@ TEST_F(LogOnFace, TheFileIsWrittenOnDeactivationOnlyAfterAChange)
     const QString ini = programDir() + QStringLiteral("/Sys/sys.ini");
     clickAll("1 5 + 2 0 - 1 0 =");
     ASSERT_TRUE(calculator().logBuilder().dirty);
-    controller().applicationStateChanged(Qt::ApplicationInactive);
+    program->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(calculator().logBuilder().dirty);
     EXPECT_TRUE(QFile::exists(ini)) << "the memory is written with the log";
     EXPECT_EQ(fileBytes(), QByteArray("15 + 20 =\xA0"
@@ -101,8 +101,8 @@ TEST_F(LogOnFace, TheFileIsWrittenOnDeactivationOnlyAfterAChange)
     // Nothing changed since: a second deactivation writes nothing.
     QFile::remove(programDir() + QStringLiteral("/Sys/log.txt"));
     QFile::remove(ini);
-    controller().applicationStateChanged(Qt::ApplicationActive);
-    controller().applicationStateChanged(Qt::ApplicationInactive);
+    program->applicationStateChanged(Qt::ApplicationActive);
+    program->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(QFile::exists(programDir() + QStringLiteral("/Sys/log.txt")));
     EXPECT_FALSE(QFile::exists(ini));
 
@@ -136,7 +136,7 @@ TEST_F(LogOnFace, AMissingSysFolderIsNeitherCreatedNorAnError)
     showAtSize(2);
     EXPECT_FALSE(calculator().loadLogFile());
     clickAll("1 + 1 =");
-    controller().applicationStateChanged(Qt::ApplicationInactive);
+    program->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(QDir(programDir() + QStringLiteral("/Sys")).exists());
     EXPECT_EQ(memoLog().lineCount(), 2);
 }

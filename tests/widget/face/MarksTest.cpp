@@ -213,9 +213,9 @@ TEST_F(Marks, ActivityMarkAndWindowButtons)
     EXPECT_TRUE(activityMark()->isVisible());
     EXPECT_EQ(activityMark()->geometry(), QRect(229, 122, 7, 7));
     EXPECT_EQ(activityMark()->state(), 0);
-    controller().applicationStateChanged(Qt::ApplicationInactive);
+    program->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_EQ(activityMark()->state(), 1);
-    controller().applicationStateChanged(Qt::ApplicationActive);
+    program->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(activityMark()->state(), 0);
     setOptions([](FaceSettings& s) { s.onlyDisplay = true; });
     EXPECT_EQ(activityMark()->geometry(), QRect(229, 39 / 2 - 3, 7, 7));
@@ -267,17 +267,17 @@ TEST_F(Marks, LogPanelAndMemoryLabelFollowTheirOptions)
 TEST_F(Marks, ThePointerPollRunsOnlyWhileAnOptionUsesIt)
 {
     showAtSize(2);
-    EXPECT_FALSE(controller().pointerTimer().isActive());
+    EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
     setOptions([](FaceSettings& s) { s.showKeybMouse = true; });
-    EXPECT_TRUE(controller().pointerTimer().isActive());
-    EXPECT_EQ(controller().pointerTimer().interval(), 300);
+    EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
+    EXPECT_EQ(program->hoverLook().pointerTimer().interval(), 300);
     setOptions([](FaceSettings& s) {
         s.showKeybMouse = false;
         s.noAlphaMouse = true;
     });
-    EXPECT_TRUE(controller().pointerTimer().isActive());
+    EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
     setOptions([](FaceSettings& s) { s.noAlphaMouse = false; });
-    EXPECT_FALSE(controller().pointerTimer().isActive());
+    EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
 }
 
 TEST_F(Marks, TheFullFaceWhileThePointerIsOverTheWindow)
@@ -293,33 +293,33 @@ TEST_F(Marks, TheFullFaceWhileThePointerIsOverTheWindow)
     QSignalSpy chosen(&controller(), &WindowController::laidOut);
 
     desktop.pointer = {300 + 266, 200 + 39}; // the right and bottom edges count as inside
-    controller().pollPointer();
-    EXPECT_TRUE(controller().hoverFullFace());
+    program->hoverLook().pollPointer();
+    EXPECT_TRUE(program->hoverLook().hoverFullFace());
     EXPECT_EQ(window->size(), QSize(266, 479));
     EXPECT_EQ(faceTop(), 0);
     EXPECT_TRUE(fButton(false)->isVisible());
     EXPECT_EQ(chosen.count(), 1);
-    controller().pollPointer(); // still inside: nothing more
+    program->hoverLook().pollPointer(); // still inside: nothing more
     EXPECT_EQ(chosen.count(), 1);
 
     desktop.pointer = {10, 10};
-    controller().pollPointer();
-    EXPECT_FALSE(controller().hoverFullFace());
+    program->hoverLook().pollPointer();
+    EXPECT_FALSE(program->hoverLook().hoverFullFace());
     EXPECT_EQ(window->size(), QSize(266, 39));
     EXPECT_FALSE(fButton(false)->isVisible());
 
     // Minimized (the menu item reads "Развернуть") the poll does nothing.
     desktop.pointer = {320, 210};
     window->showMinimized();
-    controller().pollPointer();
-    EXPECT_FALSE(controller().hoverFullFace());
+    program->hoverLook().pollPointer();
+    EXPECT_FALSE(program->hoverLook().hoverFullFace());
     controller().restore();
 
     // Switching the option off drops the hover face at once.
-    controller().pollPointer();
-    EXPECT_TRUE(controller().hoverFullFace());
+    program->hoverLook().pollPointer();
+    EXPECT_TRUE(program->hoverLook().hoverFullFace());
     setOptions([](FaceSettings& s) { s.showKeybMouse = false; });
-    EXPECT_FALSE(controller().hoverFullFace());
+    EXPECT_FALSE(program->hoverLook().hoverFullFace());
     EXPECT_EQ(window->size(), QSize(266, 39));
 }
 

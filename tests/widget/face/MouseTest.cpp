@@ -18,7 +18,8 @@ TEST_F(MouseOnFace, EveryGridPointPressesItsKeyInEverySize)
     for (int size = 1; size <= 4; ++size) {
         showAtSize(size);
         for (const auto& row : kGridKeys) {
-            for (std::string_view key : row) {
+            for (const Key gridKey : row) {
+                const std::string_view key = keyName(gridKey);
                 QSignalSpy pressed(window, &CalcWindow::facePressed);
                 const QPoint before = window->pos();
                 click(key);
@@ -27,7 +28,7 @@ TEST_F(MouseOnFace, EveryGridPointPressesItsKeyInEverySize)
                 EXPECT_EQ(state().lastKey, keyFromName(key)) << "size " << size;
                 EXPECT_EQ(window->pos(), before);
                 ASSERT_TRUE(pressedKey().has_value());
-                EXPECT_EQ(pressedKey()->name, key);
+                EXPECT_EQ(pressedKey()->key, gridKey);
             }
         }
     }
@@ -53,7 +54,7 @@ TEST_F(MouseOnFace, KeyEdgesMapBackToTheReferenceFace)
     settle();
     EXPECT_TRUE(pressAt(Qt::LeftButton, 140, 300));
     releaseAt(Qt::LeftButton, 140, 300);
-    EXPECT_EQ(pressedKey()->name, "С"); // a miss keeps the last hit
+    EXPECT_EQ(pressedKey()->key, Key::Clear); // a miss keeps the last hit
 }
 
 TEST_F(MouseOnFace, APressBesideTheKeysDragsTheWindowKeepingThePressOffset)

@@ -131,7 +131,7 @@ TEST_F(FaceArtTest, PressedLookStaysInsideTheKeys)
         EXPECT_EQ(outside, 0);
         for (const auto& k : calc::face::kKeyRects) {
             const QRect r = copyArea(k, s);
-            EXPECT_NE(up.copy(r), down.copy(r)) << "key " << k.name << " has no pressed look at " << at(s, 0, 0);
+            EXPECT_NE(up.copy(r), down.copy(r)) << "key " << keyName(k.key) << " has no pressed look at " << at(s, 0, 0);
         }
     }
 }
@@ -146,7 +146,7 @@ TEST_F(FaceArtTest, PressedLookIsStrictlyInsideAtReferenceSize)
             for (int x = k.left; x < k.right; ++x) {
                 const bool edge = x == k.left || y == k.top || x == k.right - 1 || y == k.bottom - 1;
                 if (edge) {
-                    EXPECT_EQ(up.pixel(x, y), down.pixel(x, y)) << "key " << k.name << " at " << x << ", " << y;
+                    EXPECT_EQ(up.pixel(x, y), down.pixel(x, y)) << "key " << keyName(k.key) << " at " << x << ", " << y;
                 }
             }
         }
@@ -162,16 +162,16 @@ TEST_F(FaceArtTest, PressAndReleaseChangeOnlyTheKeyArea)
             const QRect area = copyArea(k, s);
             QImage shown = up;
             art->showPressed(shown, area);
-            EXPECT_EQ(shown.copy(area), down.copy(area)) << k.name;
+            EXPECT_EQ(shown.copy(area), down.copy(area)) << keyName(k.key);
             for (int y = 0; y < s.height(); ++y) {
                 for (int x = 0; x < s.width(); ++x) {
                     if (!area.contains(x, y) && shown.pixel(x, y) != up.pixel(x, y)) {
-                        FAIL() << "pressing " << k.name << " changed " << at(s, x, y);
+                        FAIL() << "pressing " << keyName(k.key) << " changed " << at(s, x, y);
                     }
                 }
             }
             art->showReleased(shown, area);
-            EXPECT_EQ(shown, up) << "releasing " << k.name << " at " << at(s, 0, 0);
+            EXPECT_EQ(shown, up) << "releasing " << keyName(k.key) << " at " << at(s, 0, 0);
         }
         EXPECT_EQ(art->up(s), up) << "the cached pictures are never changed by the copies";
     }
@@ -273,7 +273,7 @@ TEST_F(FaceArtTest, KeyColours)
         const int cx = (k.left + k.right) / 2;
         const int cy = (k.top + k.bottom) / 2;
         const QColor c(up.pixel(cx - 22, cy - 8));
-        const std::string name(k.name);
+        const std::string name(keyName(k.key));
         if (name == "С" || name == "СК") {
             EXPECT_GT(c.red(), c.blue() + 60) << name;
         } else if (name == "СП" || name == "ПХ" || name == "П-" || name == "П+") {

@@ -96,13 +96,11 @@ XKey xKey(const std::string& name, Layout layout)
     return o == others.end() ? XKey{0, 0, {}} : o->second;
 }
 
-// Closes nothing but counts: the settings window of the tests.
+// A settings window that is shown, as the keyboard sees it.
 class ShownSettings : public input::OtherWindows
 {
 public:
     bool settingsShown() const override { return true; }
-    void closeSettings() override { ++closed; }
-    int closed = 0;
 };
 
 class Keyboard : public ProgramFixture
@@ -155,7 +153,7 @@ protected:
     std::string pressedName() const
     {
         const auto k = pressedKey();
-        return k && keyHit() ? std::string(k->name) : std::string();
+        return k && keyHit() ? std::string(keyName(k->key)) : std::string();
     }
 
     void wheel(const QPoint& local, int delta)
@@ -298,9 +296,13 @@ TEST_F(Keyboard, EscapeClosesAnOpenSettingsWindowInsteadOfClearing)
 {
     ShownSettings settings;
     program->keyboard().setOtherWindows(&settings);
+    int closeRequests = 0;
+    const auto counter = QObject::connect(&program->keyboard(), &input::KeyboardHook::commandRequested,
+                                          [&](Command c) { closeRequests += c == Command::CloseSettings ? 1 : 0; });
     play("4 Esc");
+    QObject::disconnect(counter);
     EXPECT_EQ(state().regX, "4");
-    EXPECT_EQ(settings.closed, 2); // key-down and key-up, as the other window sees them
+    EXPECT_EQ(closeRequests, 2); // key-down and key-up, as the other window sees them
     program->keyboard().setOtherWindows(nullptr);
     play("Esc");
     EXPECT_EQ(state().regX, "0");
@@ -360,7 +362,7 @@ TEST_F(Keyboard, WheelScrollsTheLogUnderThePointerElseChangesTheSizeWithCtrl)
     controller().chooseSize(2);
     for (int i = 1; i <= 8; ++i)
         play("1 Shift+= " + std::to_string(i) + " =");
-    LogViewModel& log = window->logPanel()->model();
+    LogViewModel& log = calculator().logView();
     const int top = log.topLine();
     LogPanel* panel = window->logPanel();
     ASSERT_TRUE(panel->isVisible());
@@ -391,7 +393,7 @@ TEST_F(Keyboard, LogKeysMoveTheLog)
     controller().chooseSize(2);
     for (int i = 1; i <= 8; ++i)
         play("1 Shift+= " + std::to_string(i) + " =");
-    LogViewModel& log = window->logPanel()->model();
+    LogViewModel& log = calculator().logView();
     const int end = log.topLine();
     ASSERT_GT(end, 2);
     play("Up");
@@ -438,7 +440,7 @@ TEST_F(Keyboard, AnOpenMenuKeepsItsKeysAndHeldKeysStillComeUp)
 TEST_F(Keyboard, ActivationForgetsHeldKeys)
 {
     down("Ctrl");
-    emit controller().applicationActivated();
+    program->applicationStateChanged(Qt::ApplicationActive);
     play("7 c");
     EXPECT_EQ(state().regX, "0"); // "c" cleared instead of copying
 }

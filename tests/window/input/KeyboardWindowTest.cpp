@@ -154,7 +154,7 @@ TEST_F(TypedAt, TheMainKeyboardAndTheKeypadCompute)
 
 TEST_F(TypedAt, AHeldKeyIsDrawnPressedUntilReleasedAndTypesOnce)
 {
-    const auto p = face::gridPointOf("5", 266, 479);
+    const auto p = face::gridPointOf(Key::Digit5, 266, 479);
     ASSERT_TRUE(p.has_value());
     const QRect around(p->x - 15, p->y - 10, 30, 20);
     const QImage before = windowPicture().copy(around);

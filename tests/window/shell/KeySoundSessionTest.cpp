@@ -78,7 +78,7 @@ protected:
         QStringList args;
         const QPoint at = origin();
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            const auto p = face::gridPointOf(keys[i], 266, 479);
+            const auto p = face::gridPointOf(keyFromName(keys[i]).value(), 266, 479);
             ASSERT_TRUE(p.has_value());
             if (i > 0)
                 args << QStringLiteral("sleep") << QString::number(gapMs / 1000.0, 'f', 3);

@@ -81,7 +81,7 @@ protected:
     // The key's pixels while the mouse button is held on it.
     QImage keyWhileHeld(std::string_view key)
     {
-        const auto p = face::gridPointOf(key, 266, 479);
+        const auto p = face::gridPointOf(keyFromName(key).value(), 266, 479);
         const QRect area(p->x - 12, p->y - 8, 24, 16);
         pointAt(QPoint(p->x, p->y));
         const QImage up = shot().copy(area);
