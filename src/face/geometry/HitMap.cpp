@@ -5,12 +5,18 @@
 namespace calc::face {
 
 const std::array<KeyRect, 25> kKeyRects = {{
-    {Key::Clear, 28, 507, 97, 554},    {Key::ClearEntry, 124, 507, 192, 556}, {Key::Sqrt, 219, 506, 288, 555}, {Key::Percent, 315, 502, 383, 554},
-    {Key::MemoryClear, 411, 505, 479, 554}, {Key::Digit7, 28, 579, 97, 629},    {Key::Digit8, 124, 582, 193, 632},    {Key::Digit9, 220, 582, 289, 632},
-    {Key::Divide, 315, 582, 384, 632},  {Key::MemoryRecall, 410, 582, 479, 632}, {Key::Digit4, 29, 658, 98, 708},      {Key::Digit5, 124, 658, 193, 708},
-    {Key::Digit6, 220, 658, 289, 708},  {Key::Times, 315, 658, 384, 708},  {Key::MemoryMinus, 410, 658, 479, 708},   {Key::Digit1, 29, 733, 98, 783},
-    {Key::Digit2, 124, 733, 193, 783},  {Key::Digit3, 220, 733, 289, 783},  {Key::Minus, 315, 733, 384, 783},    {Key::MemoryPlus, 411, 733, 480, 783},
-    {Key::Digit0, 29, 808, 98, 858},    {Key::Point, 125, 814, 194, 864},  {Key::Sign, 220, 814, 289, 864},  {Key::Plus, 315, 814, 384, 864},
+    {Key::Clear, 28, 507, 97, 554},         {Key::ClearEntry, 124, 507, 192, 556},
+    {Key::Sqrt, 219, 506, 288, 555},        {Key::Percent, 315, 502, 383, 554},
+    {Key::MemoryClear, 411, 505, 479, 554}, {Key::Digit7, 28, 579, 97, 629},
+    {Key::Digit8, 124, 582, 193, 632},      {Key::Digit9, 220, 582, 289, 632},
+    {Key::Divide, 315, 582, 384, 632},      {Key::MemoryRecall, 410, 582, 479, 632},
+    {Key::Digit4, 29, 658, 98, 708},        {Key::Digit5, 124, 658, 193, 708},
+    {Key::Digit6, 220, 658, 289, 708},      {Key::Times, 315, 658, 384, 708},
+    {Key::MemoryMinus, 410, 658, 479, 708}, {Key::Digit1, 29, 733, 98, 783},
+    {Key::Digit2, 124, 733, 193, 783},      {Key::Digit3, 220, 733, 289, 783},
+    {Key::Minus, 315, 733, 384, 783},       {Key::MemoryPlus, 411, 733, 480, 783},
+    {Key::Digit0, 29, 808, 98, 858},        {Key::Point, 125, 814, 194, 864},
+    {Key::Sign, 220, 814, 289, 864},        {Key::Plus, 315, 814, 384, 864},
     {Key::Equals, 411, 814, 480, 864},
 }};
 

@@ -115,7 +115,8 @@ TEST(FaceGrid, EveryPointOfEverySizeMapsIntoItsKey)
             for (int c = 0; c < 5; ++c) {
                 const Point p = gridPoint(r, c, face.x, face.y);
                 const Point ref = toReference(p.x, p.y, face.x, face.y);
-                ASSERT_EQ(keyAt(ref.x, ref.y), keyName(kGridKeys[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]))
+                ASSERT_EQ(keyAt(ref.x, ref.y),
+                          keyName(kGridKeys[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]))
                     << "face " << face.x << "x" << face.y << " row " << r << " column " << c;
             }
         }

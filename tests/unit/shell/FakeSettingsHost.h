@@ -24,10 +24,7 @@ public:
     }
 
     bool called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
-    int count(const std::string& call) const
-    {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
+    int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
 
 } // namespace calc::test

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -129,6 +130,48 @@ TEST_F(Program, TheEndWritesAllKeysFromTheLiveValuesAndTheLog)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().startsWith("2 + 3 =\xA0"
                                          "5\r\n"));
+}
+
+TEST_F(Program, NumLockIsPressedAtTheStartUntilItEndsOn)
+{
+    // Three presses when the key was off (off, on, off, on), two when it was on; none when the
+    // option is off. The watch runs only with the option on.
+    struct Case
+    {
+        const char* option;
+        bool keyWasOn;
+        long presses;
+    };
+    for (const Case c : {Case{"1", false, 3}, Case{"1", true, 2}, Case{"0", false, 0}, Case{"0", true, 0}}) {
+        program.reset();
+        putSettings({{"NumLock", c.option}});
+        desktop.numLock = c.keyWasOn;
+        desktop.calls.clear();
+        startProgram();
+        EXPECT_EQ(std::count(desktop.calls.begin(), desktop.calls.end(), "pressNumLock"), c.presses)
+            << c.option << " " << c.keyWasOn;
+        EXPECT_EQ(program->numLockActivation().watchRunning(), c.presses > 0);
+        if (c.presses > 0) {
+            EXPECT_TRUE(desktop.numLock);
+        }
+    }
+}
+
+TEST_F(Program, TheStoredKeySoundIsOpenedOnlyFromTheSoundFolder)
+{
+    fs::create_directories(dir() / "Sys" / "Sound");
+    std::ofstream(dir() / "Sys" / "Sound" / "click.wav") << "RIFF";
+    std::ofstream(dir() / "x.wav") << "RIFF";
+    for (const char* name : {"missing.wav", "", "/x.wav"}) {
+        program.reset();
+        putSettings({{"Sound", "1"}, {"FileSound", name}});
+        startProgram();
+        EXPECT_TRUE(program->keySound().file().empty()) << name;
+    }
+    program.reset();
+    putSettings({{"FileSound", "click.wav"}});
+    startProgram();
+    EXPECT_EQ(program->keySound().file().filename(), "click.wav");
 }
 
 TEST_F(Program, TheStoredSizeIsLaidOut)

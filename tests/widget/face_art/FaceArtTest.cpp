@@ -131,7 +131,8 @@ TEST_F(FaceArtTest, PressedLookStaysInsideTheKeys)
         EXPECT_EQ(outside, 0);
         for (const auto& k : calc::face::kKeyRects) {
             const QRect r = copyArea(k, s);
-            EXPECT_NE(up.copy(r), down.copy(r)) << "key " << keyName(k.key) << " has no pressed look at " << at(s, 0, 0);
+            EXPECT_NE(up.copy(r), down.copy(r))
+                << "key " << keyName(k.key) << " has no pressed look at " << at(s, 0, 0);
         }
     }
 }
