@@ -179,11 +179,9 @@ TEST(BatchFuzz, InvariantsHoldForRandomTokens)
             ASSERT_TRUE(e.signM == 1 || e.signM == -1) << history;
             ASSERT_GE(e.digitCount, 0) << history;
             ASSERT_LE(e.digitCount, 8) << history;
-            ASSERT_GE(e.opState, 0) << history;
-            ASSERT_LE(e.opState, 3) << history;
-            ASSERT_TRUE(e.pendingOp.empty() || e.pendingOp == "+" || e.pendingOp == "-" || e.pendingOp == "*" ||
-                        e.pendingOp == "/" || e.pendingOp == "^")
-                << history;
+            if (e.opState == OpState::OperationPressed || e.opState == OpState::SecondNumber) {
+                ASSERT_NE(e.pendingOp, Operation::None) << "an operand awaited for no operation after " << history;
+            }
             if (errorBefore && !e.errorFlag) {
                 ASSERT_TRUE(token == "С" || token == "СК") << "E left by \"" << token << "\" after " << history;
             }
@@ -196,8 +194,14 @@ TEST(BatchFuzz, InvariantsHoldForRandomTokens)
                 while (std::getline(lines, line)) {
                     JsonObject o;
                     ASSERT_NO_THROW(o = parseJsonLine(line)) << line;
-                    if (o.count("RegX") != 0)
+                    if (o.count("RegX") != 0) {
                         lastState = text(o, "RegX");
+                        ASSERT_GE(number(o, "OpState"), 0) << line;
+                        ASSERT_LE(number(o, "OpState"), 3) << line;
+                        const std::string op = text(o, "PendingOp");
+                        ASSERT_TRUE(op.empty() || op == "+" || op == "-" || op == "*" || op == "/" || op == "^")
+                            << line;
+                    }
                 }
                 if (!lastState.empty()) {
                     ASSERT_EQ(lastState, e.regX);
