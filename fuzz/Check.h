@@ -35,7 +35,9 @@ inline void checkEngineState(const EngineState& e)
     check(e.signY == 1 || e.signY == -1, "SignY is +1 or -1");
     check(e.signM == 1 || e.signM == -1, "SignM is +1 or -1");
     check(e.digitCount >= 0 && e.digitCount <= 8, "DigitCount within 0..8");
-    check(e.opState >= 0 && e.opState <= 3, "OpState within 0..3");
+    check(e.pendingOp != Operation::None ||
+              (e.opState != OpState::OperationPressed && e.opState != OpState::SecondNumber),
+          "an operand is awaited only for a pending operation");
 }
 
 } // namespace calc::fuzz

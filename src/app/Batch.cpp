@@ -13,10 +13,7 @@ namespace calc {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+using text::isBlank;
 
 struct Token
 {
@@ -80,6 +77,7 @@ std::size_t utf8Length(std::string_view text, std::size_t i)
 
 } // namespace
 
+// JSON's escapes; a desktop entry's value (platform/xdg) has other rules and keeps its own escaper.
 std::string jsonString(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -285,11 +283,11 @@ void BatchSession::writeState(std::string_view in)
     const auto flag = [](bool b) { return b ? "true" : "false"; };
     m_out << "{\"in\":" << jsonString(in) << ",\"RegX\":" << jsonString(e.regX) << ",\"SignX\":" << e.signX
           << ",\"RegY\":" << jsonString(e.regY) << ",\"SignY\":" << e.signY
-          << ",\"PendingOp\":" << jsonString(e.pendingOp) << ",\"OpState\":" << e.opState
-          << ",\"RegM\":" << jsonString(e.regM) << ",\"SignM\":" << e.signM << ",\"ErrorFlag\":" << flag(e.errorFlag)
-          << ",\"DigitCount\":" << e.digitCount << ",\"PointEntered\":" << flag(e.pointEntered)
-          << ",\"NumberEntered\":" << flag(e.numberEntered) << ",\"FMode\":" << flag(e.fMode)
-          << ",\"ArcMode\":" << flag(e.arcMode) << ",\"Radians\":" << flag(e.radians)
+          << ",\"PendingOp\":" << jsonString(operationName(e.pendingOp))
+          << ",\"OpState\":" << static_cast<int>(e.opState) << ",\"RegM\":" << jsonString(e.regM)
+          << ",\"SignM\":" << e.signM << ",\"ErrorFlag\":" << flag(e.errorFlag) << ",\"DigitCount\":" << e.digitCount
+          << ",\"PointEntered\":" << flag(e.pointEntered) << ",\"NumberEntered\":" << flag(e.numberEntered)
+          << ",\"FMode\":" << flag(e.fMode) << ",\"ArcMode\":" << flag(e.arcMode) << ",\"Radians\":" << flag(e.radians)
           << ",\"LastKey\":" << jsonString(e.lastKey ? keyName(*e.lastKey) : std::string_view())
           << ",\"LogLine\":" << jsonString(m_memo.lastLine()) << "}\n";
 }

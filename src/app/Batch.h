@@ -53,9 +53,6 @@ public:
     // False once a malformed :set was seen; the exit status is then 1.
     bool ok() const { return m_ok; }
 
-    const CalcEngine& engine() const { return m_engine; }
-    const MemoLog& log() const { return m_memo; }
-
 private:
     void runToken(std::string_view token);
     void runPaste(std::optional<std::string> text);

@@ -4,6 +4,7 @@
 
 #include "engine/CalcEngine.h"
 #include "engine/Decimal.h"
+#include "engine/NumberText.h"
 
 #include <boost/math/constants/constants.hpp>
 
@@ -15,6 +16,8 @@ namespace calc {
 namespace {
 
 using boost::multiprecision::abs;
+using numtext::alignOperands;
+using numtext::cutToEightDigits;
 
 struct Limits
 {
@@ -94,7 +97,7 @@ void setResult(EngineState& state, Decimal value)
         state.errorFlag = true;
         value *= l.approximateScale;
     }
-    state.regX = CalcEngine::cutToEightDigits(renderFixed16(value), true);
+    state.regX = cutToEightDigits(renderFixed16(value), true);
     state.signX = (state.regX == "0" || value >= 0) ? 1 : -1;
 }
 
@@ -112,57 +115,57 @@ std::optional<Decimal> powerInDouble(const Decimal& x, const Decimal& y)
     return Decimal(result);
 }
 
-std::optional<Decimal> computeFunction(std::string_view name, const Decimal& x, bool radians)
+std::optional<Decimal> computeFunction(Function function, const Decimal& x, bool radians)
 {
     namespace mp = boost::multiprecision;
-    if (name == "SQRT") {
+    switch (function) {
+    case Function::Sqrt:
         if (x < 0)
             return std::nullopt;
         return Decimal(mp::sqrt(x));
-    }
-    if (name == "x*x")
+    case Function::Square:
         return Decimal(x * x);
-    if (name == "1/x") {
+    case Function::Reciprocal:
         if (x == 0)
             return std::nullopt;
         return Decimal(1 / x);
-    }
-    if (name == "ln" || name == "lg") {
+    case Function::Ln:
+    case Function::Lg:
         if (x <= 0)
             return std::nullopt;
-        return finiteOrNothing(name == "ln" ? Decimal(mp::log(x)) : Decimal(mp::log10(x)));
-    }
-    if (name == "ex") {
+        return finiteOrNothing(function == Function::Ln ? Decimal(mp::log(x)) : Decimal(mp::log10(x)));
+    case Function::Exp:
         // e^37 is beyond 1e16, which fails anyway; e^-40 is far below the smallest shown value.
         if (x > 37)
             return std::nullopt;
         if (x < -40)
             return Decimal(0);
         return finiteOrNothing(Decimal(mp::exp(x)));
-    }
-    if (name == "fact") {
+    case Function::Fact:
         if (x < 0 || x > 18 || !isWhole(x))
             return std::nullopt;
-        return Decimal(CalcEngine::factorial(x.convert_to<int>()));
-    }
-    if (name == "sin" || name == "cos" || name == "tg" || name == "ctg") {
+        return Decimal(numtext::factorial(x.convert_to<int>()));
+    case Function::Sin:
+    case Function::Cos:
+    case Function::Tg:
+    case Function::Ctg: {
         const Decimal angle = toRadians(x, radians);
         if (!radians) {
             // Where the tangent or the cotangent has no value the computed sine or cosine is only
             // close to zero, so the degrees are tested exactly.
             const Decimal halfTurns = mp::fmod(x, Decimal(180));
-            if (name == "tg" && abs(halfTurns) == 90)
+            if (function == Function::Tg && abs(halfTurns) == 90)
                 return std::nullopt;
-            if (name == "ctg" && halfTurns == 0)
+            if (function == Function::Ctg && halfTurns == 0)
                 return std::nullopt;
         }
-        if (name == "sin")
+        if (function == Function::Sin)
             return Decimal(mp::sin(angle));
-        if (name == "cos")
+        if (function == Function::Cos)
             return Decimal(mp::cos(angle));
         const Decimal s = mp::sin(angle);
         const Decimal c = mp::cos(angle);
-        if (name == "tg") {
+        if (function == Function::Tg) {
             if (c == 0)
                 return std::nullopt;
             return finiteOrNothing(Decimal(s / c));
@@ -171,14 +174,14 @@ std::optional<Decimal> computeFunction(std::string_view name, const Decimal& x, 
             return std::nullopt;
         return finiteOrNothing(Decimal(c / s));
     }
-    if (name == "arcsin" || name == "arccos") {
+    case Function::Arcsin:
+    case Function::Arccos:
         if (x > 1 || x < -1)
             return std::nullopt;
-        return fromRadians(name == "arcsin" ? Decimal(mp::asin(x)) : Decimal(mp::acos(x)), radians);
-    }
-    if (name == "arctg")
+        return fromRadians(function == Function::Arcsin ? Decimal(mp::asin(x)) : Decimal(mp::acos(x)), radians);
+    case Function::Arctg:
         return fromRadians(Decimal(mp::atan(x)), radians);
-    if (name == "arcctg") {
+    case Function::Arcctg:
         // The arctangent of 1/x, as the calculator's program computes it: 0 is a division by zero.
         if (x == 0)
             return std::nullopt;
@@ -208,22 +211,22 @@ void applyResult(EngineState& state, const std::optional<Decimal>& result)
     }
 }
 
-std::optional<Decimal> binary(char operation, const std::optional<Decimal>& a, const std::optional<Decimal>& b)
+std::optional<Decimal> binary(Operation operation, const std::optional<Decimal>& a, const std::optional<Decimal>& b)
 {
     if (!a || !b)
         return std::nullopt;
     switch (operation) {
-    case '+':
+    case Operation::Plus:
         return Decimal(*a + *b);
-    case '-':
+    case Operation::Minus:
         return Decimal(*a - *b);
-    case '*':
+    case Operation::Times:
         return Decimal(*a * *b);
-    case '/':
+    case Operation::Divide:
         if (*b == 0)
             return std::nullopt;
         return Decimal(*a / *b);
-    case '^':
+    case Operation::Power:
         return powerInDouble(*a, *b);
     default:
         return std::nullopt;
@@ -232,46 +235,21 @@ std::optional<Decimal> binary(char operation, const std::optional<Decimal>& a, c
 
 } // namespace
 
-void CalcEngine::evaluate(const std::string& operation)
+void CalcEngine::evaluatePending()
 {
-    if (operation.empty())
-        return;
-    if (operation == "=") {
-        evaluate(m_state.pendingOp);
-        return;
-    }
-    if (operation.size() == 1 && std::string_view("+-*/^").find(operation[0]) != std::string_view::npos) {
-        evaluateBinary(operation[0]);
-        return;
-    }
-    if (operation == "%") {
-        evaluatePercent();
-        return;
-    }
-    if (operation == "П+" || operation == "П-") {
-        evaluateMemory(operation == "П+" ? '+' : '-');
-        return;
-    }
-    static constexpr std::string_view kFunctions[] = {"SQRT",   "x*x",    "ln",    "lg",     "fact",
-                                                      "ex",     "sin",    "cos",   "tg",     "ctg",
-                                                      "arcsin", "arccos", "arctg", "arcctg", "1/x"};
-    for (std::string_view name : kFunctions) {
-        if (operation == name) {
-            evaluateFunction(name);
-            return;
-        }
-    }
+    if (m_state.pendingOp != Operation::None)
+        evaluateBinary(m_state.pendingOp);
 }
 
-void CalcEngine::evaluateBinary(char operation)
+void CalcEngine::evaluateBinary(Operation operation)
 {
-    const bool addition = operation == '+' || operation == '-';
-    if (m_state.opState != 1) {
+    const bool addition = operation == Operation::Plus || operation == Operation::Minus;
+    if (m_state.opState != OpState::OperationPressed) {
         // Case A: a second operand was typed, or the constant in RegY meets a new X.
-        if (m_state.opState == 2 && operation != '*') {
+        if (m_state.opState == OpState::SecondNumber && operation != Operation::Times) {
             std::swap(m_state.regX, m_state.regY);
             std::swap(m_state.signX, m_state.signY);
-            m_state.opState = 3;
+            m_state.opState = OpState::Result;
         }
         const std::string keptY = m_state.regY;
         const int keptSignY = m_state.signY;
@@ -281,7 +259,7 @@ void CalcEngine::evaluateBinary(char operation)
         const auto x = operand(texts.first, m_state.signX);
         const auto y = operand(texts.second, m_state.signY);
         // For "*" nothing was exchanged: y is the first factor, the one kept as the constant.
-        applyResult(m_state, operation == '*' ? binary('*', y, x) : binary(operation, x, y));
+        applyResult(m_state, operation == Operation::Times ? binary(Operation::Times, y, x) : binary(operation, x, y));
         m_state.regY = keptY;
         m_state.signY = keptSignY;
     } else {
@@ -295,11 +273,11 @@ void CalcEngine::evaluateBinary(char operation)
         const auto y = operand(texts.second, m_state.signY);
         std::optional<Decimal> r;
         switch (operation) {
-        case '*':
-            r = binary('*', x, x);
+        case Operation::Times:
+            r = binary(Operation::Times, x, x);
             break;
-        case '/':
-            r = binary('/', Decimal(1), x);
+        case Operation::Divide:
+            r = binary(Operation::Divide, Decimal(1), x);
             break;
         default:
             r = binary(operation, y, x);
@@ -313,19 +291,19 @@ void CalcEngine::evaluateBinary(char operation)
 
 void CalcEngine::evaluatePercent()
 {
-    if (m_state.pendingOp != "+" && m_state.pendingOp != "-" && m_state.pendingOp != "*" && m_state.pendingOp != "/")
+    const Operation operation = m_state.pendingOp;
+    if (operation == Operation::None || operation == Operation::Power)
         return;
-    const char operation = m_state.pendingOp[0];
-    const bool addition = operation == '+' || operation == '-';
+    const bool addition = operation == Operation::Plus || operation == Operation::Minus;
     if (!m_state.numberEntered && addition)
         return;
     const std::string keptY = m_state.regY;
     const int keptSignY = m_state.signY;
     if (!addition)
-        evaluate("=");
+        evaluatePending();
 
     const Limits& l = limits();
-    const Decimal& factor = operation == '/' ? l.hundred : l.hundredth;
+    const Decimal& factor = operation == Operation::Divide ? l.hundred : l.hundredth;
     std::optional<Decimal> p = operand(m_state.regX, m_state.signX);
     if (p) {
         if (m_state.errorFlag && m_state.regX != "0" && !addition) {
@@ -336,14 +314,14 @@ void CalcEngine::evaluatePercent()
             p = Decimal(*p * factor);
         }
         if (addition)
-            p = binary('*', operand(m_state.regY, m_state.signY), p);
+            p = binary(Operation::Times, operand(m_state.regY, m_state.signY), p);
     }
     applyResult(m_state, p);
 
     if (!m_state.errorFlag && addition) {
-        if (operation == '-' && m_state.opState == 0)
-            m_state.opState = 2;
-        evaluate(m_state.pendingOp);
+        if (operation == Operation::Minus && m_state.opState == OpState::FirstNumber)
+            m_state.opState = OpState::SecondNumber;
+        evaluateBinary(operation);
     }
     if (addition) {
         m_state.regY = keptY;
@@ -353,10 +331,10 @@ void CalcEngine::evaluatePercent()
             m_state.signX = 1;
         }
     }
-    m_state.opState = 3;
+    m_state.opState = OpState::Result;
 }
 
-void CalcEngine::evaluateMemory(char operation)
+void CalcEngine::evaluateMemory(Operation operation)
 {
     const std::string keptX = m_state.regX;
     const int keptSignX = m_state.signX;
@@ -378,14 +356,14 @@ void CalcEngine::evaluateMemory(char operation)
     m_state.signX = keptSignX;
 }
 
-void CalcEngine::evaluateFunction(std::string_view name)
+void CalcEngine::evaluateFunction(Function function)
 {
     const auto x = operand(m_state.regX, m_state.signX);
     if (!x) {
         failComputation();
         return;
     }
-    applyResult(m_state, computeFunction(name, *x, m_state.radians));
+    applyResult(m_state, computeFunction(function, *x, m_state.radians));
 }
 
 } // namespace calc

@@ -2,18 +2,20 @@
 
 #include "engine/CalcEngine.h"
 #include "engine/Decimal.h"
+#include "engine/NumberText.h"
 #include "util/Text.h"
 
 #include <algorithm>
 
 namespace calc {
 
-namespace {
+using numtext::cutToEightDigits;
+using numtext::isNumberText;
+using numtext::normalizeNumber;
+using numtext::roundDigits;
+using text::isPoint;
 
-bool isPoint(char c)
-{
-    return c == '.' || c == ',';
-}
+namespace {
 
 bool hasPoint(std::string_view text)
 {
@@ -31,17 +33,35 @@ int digitOf(Key key)
 }
 
 // The event that logs "=" right after an operation key.
-LogEvent operationEqualsEvent(const std::string& operation)
+LogEvent operationEqualsEvent(Operation operation)
 {
-    if (operation == "-")
+    switch (operation) {
+    case Operation::Minus:
         return LogEvent::MinusEquals;
-    if (operation == "*")
+    case Operation::Times:
         return LogEvent::TimesEquals;
-    if (operation == "/")
+    case Operation::Divide:
         return LogEvent::DivideEquals;
-    if (operation == "^")
+    case Operation::Power:
         return LogEvent::PowerEquals;
-    return LogEvent::PlusEquals;
+    default:
+        return LogEvent::PlusEquals;
+    }
+}
+
+// The operation of the keys "+", "-", "*" and "/".
+Operation operationOfKey(Key key)
+{
+    switch (key) {
+    case Key::Minus:
+        return Operation::Minus;
+    case Key::Times:
+        return Operation::Times;
+    case Key::Divide:
+        return Operation::Divide;
+    default:
+        return Operation::Plus;
+    }
 }
 
 } // namespace
@@ -73,34 +93,34 @@ void CalcEngine::dispatchExtended(Key key)
     const bool arc = m_state.arcMode;
     switch (key) {
     case Key::Digit1:
-        functionKey(arc ? "arcsin" : "sin", arc ? LogEvent::ArcsinOpen : LogEvent::SinOpen,
+        functionKey(arc ? Function::Arcsin : Function::Sin, arc ? LogEvent::ArcsinOpen : LogEvent::SinOpen,
                     arc ? LogEvent::ArcsinClose : LogEvent::SinClose);
         break;
     case Key::Digit2:
-        functionKey(arc ? "arccos" : "cos", arc ? LogEvent::ArccosOpen : LogEvent::CosOpen,
+        functionKey(arc ? Function::Arccos : Function::Cos, arc ? LogEvent::ArccosOpen : LogEvent::CosOpen,
                     arc ? LogEvent::ArccosClose : LogEvent::CosClose);
         break;
     case Key::Digit3:
-        functionKey(arc ? "arctg" : "tg", arc ? LogEvent::ArctgOpen : LogEvent::TgOpen,
+        functionKey(arc ? Function::Arctg : Function::Tg, arc ? LogEvent::ArctgOpen : LogEvent::TgOpen,
                     arc ? LogEvent::ArctgClose : LogEvent::TgClose);
         break;
     case Key::Digit4:
-        functionKey("ex", LogEvent::ExpOpen, LogEvent::ExpClose);
+        functionKey(Function::Exp, LogEvent::ExpOpen, LogEvent::ExpClose);
         break;
     case Key::Digit5:
         piKey();
         break;
     case Key::Digit6:
-        operationKey("^");
+        operationKey(Operation::Power);
         break;
     case Key::Digit7:
-        functionKey("ln", LogEvent::LnOpen, LogEvent::LnClose);
+        functionKey(Function::Ln, LogEvent::LnOpen, LogEvent::LnClose);
         break;
     case Key::Digit8:
-        functionKey("lg", LogEvent::LgOpen, LogEvent::LgClose);
+        functionKey(Function::Lg, LogEvent::LgOpen, LogEvent::LgClose);
         break;
     case Key::Digit9:
-        functionKey("fact", LogEvent::FactOpen, LogEvent::FactClose);
+        functionKey(Function::Fact, LogEvent::FactOpen, LogEvent::FactClose);
         break;
     default:
         break;
@@ -119,14 +139,14 @@ void CalcEngine::dispatch(Key key)
     switch (key) {
     case Key::Point:
         if (m_state.fMode)
-            functionKey("1/x", LogEvent::ReciprocalOpen, LogEvent::ReciprocalClose);
+            functionKey(Function::Reciprocal, LogEvent::ReciprocalOpen, LogEvent::ReciprocalClose);
         else
             pointKey();
         break;
     case Key::Sign:
         if (m_state.fMode) {
             const bool arc = m_state.arcMode;
-            functionKey(arc ? "arcctg" : "ctg", arc ? LogEvent::ArcctgOpen : LogEvent::CtgOpen,
+            functionKey(arc ? Function::Arcctg : Function::Ctg, arc ? LogEvent::ArcctgOpen : LogEvent::CtgOpen,
                         arc ? LogEvent::ArcctgClose : LogEvent::CtgClose);
         } else {
             signKey();
@@ -136,7 +156,7 @@ void CalcEngine::dispatch(Key key)
     case Key::Minus:
     case Key::Times:
     case Key::Divide:
-        operationKey(std::string(keyName(key)));
+        operationKey(operationOfKey(key));
         break;
     case Key::Equals:
         if (m_state.fMode)
@@ -146,7 +166,7 @@ void CalcEngine::dispatch(Key key)
         break;
     case Key::Sqrt:
         if (m_state.fMode)
-            functionKey("x*x", LogEvent::SquareOpen, LogEvent::SquareClose);
+            functionKey(Function::Square, LogEvent::SquareOpen, LogEvent::SquareClose);
         else
             sqrtKey();
         break;
@@ -241,21 +261,6 @@ std::string CalcEngine::memoryCaption() const
     return std::string("П= ") + (m_state.signM < 1 ? "-" : "") + m_state.regM;
 }
 
-std::string CalcEngine::memoryText() const
-{
-    return (m_state.signM < 0 ? "-" : "+") + m_state.regM;
-}
-
-void CalcEngine::loadMemory(std::string_view stored)
-{
-    m_state.signM = !stored.empty() && stored.front() == '-' ? -1 : 1;
-    const std::string_view digits = stored.empty() ? stored : stored.substr(1);
-    m_state.regM = isNumberText(digits) ? cutToEightDigits(digits, true) : "0";
-    if (m_state.regM == "0")
-        m_state.signM = 1;
-    refreshMemoryLabel();
-}
-
 bool CalcEngine::setMemory(int sign, std::string_view reg)
 {
     if ((sign != 1 && sign != -1) || !isNumberText(reg))
@@ -286,15 +291,15 @@ void CalcEngine::clearAll()
 {
     m_state.regX = "0";
     m_state.regY = "0";
-    m_state.pendingOp.clear();
-    m_state.opState = 0;
+    m_state.pendingOp = Operation::None;
+    m_state.opState = OpState::FirstNumber;
     m_state.signX = 1;
     m_state.signY = 1;
     m_state.errorFlag = false;
     endEntry();
     m_state.lastKey.reset();
     m_state.numberEntered = false;
-    startBlink(200);
+    startBlink(blink::kNewValue);
     showNumber(m_state.regX);
     log(LogEvent::Clear);
 }
@@ -316,13 +321,13 @@ void CalcEngine::clearEntry()
             m_state.regX = "0";
             m_state.signX = 1;
             m_state.pointEntered = false;
-            m_state.blinkInterval = 200;
-            startBlink(200);
+            m_state.blinkInterval = blink::kNewValue;
+            startBlink(blink::kNewValue);
             showNumber(m_state.regX);
             log(LogEvent::ClearEntry);
         } else {
-            m_state.blinkInterval = 40;
-            startBlink(40);
+            m_state.blinkInterval = blink::kNoChange;
+            startBlink(blink::kNoChange);
             showNumber(m_state.regX);
         }
         return;
@@ -330,8 +335,8 @@ void CalcEngine::clearEntry()
     if (m_state.regX != "0") {
         endEntry();
         m_state.errorFlag = false;
-        m_state.blinkInterval = 40;
-        startBlink(40);
+        m_state.blinkInterval = blink::kNoChange;
+        startBlink(blink::kNoChange);
         showNumber(m_state.regX);
         log(LogEvent::ClearEntry);
         m_state.numberEntered = false;
@@ -340,10 +345,10 @@ void CalcEngine::clearEntry()
 
 void CalcEngine::beginEntry()
 {
-    if (m_state.opState == 3)
-        m_state.opState = 0;
-    if (m_state.opState == 1) {
-        m_state.opState = 2;
+    if (m_state.opState == OpState::Result)
+        m_state.opState = OpState::FirstNumber;
+    if (m_state.opState == OpState::OperationPressed) {
+        m_state.opState = OpState::SecondNumber;
         m_state.regY = m_state.regX;
         m_state.signY = m_state.signX;
         m_state.regX = "0";
@@ -376,7 +381,7 @@ void CalcEngine::digitKey(char digit)
         ++m_state.digitCount;
     }
     m_state.numberEntered = true;
-    startBlink(30);
+    startBlink(blink::kTyping);
     showNumber(m_state.regX);
 }
 
@@ -396,7 +401,7 @@ void CalcEngine::pointKey()
         m_state.pointEntered = true;
     }
     m_state.numberEntered = true;
-    startBlink(30);
+    startBlink(blink::kTyping);
     showNumber(m_state.regX);
     log(LogEvent::Point);
 }
@@ -406,7 +411,7 @@ void CalcEngine::signKey()
     if (m_state.errorFlag)
         return;
     m_state.signX = -m_state.signX;
-    startBlink(30);
+    startBlink(blink::kTyping);
     showNumber(m_state.regX);
     log(LogEvent::Sign);
 }
@@ -437,7 +442,7 @@ void CalcEngine::deleteLastChar()
 
 void CalcEngine::enterTripleZero()
 {
-    if (m_state.digitCount >= 7 || m_state.errorFlag || m_state.opState == 1)
+    if (m_state.digitCount >= 7 || m_state.errorFlag || m_state.opState == OpState::OperationPressed)
         return;
     if (m_state.digitCount > 0) {
         showNumber(m_state.regX + "00");
@@ -448,19 +453,19 @@ void CalcEngine::enterTripleZero()
     }
 }
 
-void CalcEngine::operationKey(const std::string& operation)
+void CalcEngine::operationKey(Operation operation)
 {
     if (m_state.errorFlag)
         return;
     m_state.numberEntered = false;
     m_state.regX = normalizeNumber(m_state.regX);
-    startBlink(60);
+    startBlink(blink::kOperation);
     showNumber(m_state.regX);
-    if (m_state.opState == 2) {
+    if (m_state.opState == OpState::SecondNumber) {
         // No precedence: the operation key first completes the pending operation.
         log(LogEvent::CompleteOpen);
-        evaluate("=");
-        startBlink(200);
+        evaluatePending();
+        startBlink(blink::kNewValue);
         showNumber(m_state.regX);
         m_state.pendingOp = operation;
         log(LogEvent::CompleteDone);
@@ -469,7 +474,7 @@ void CalcEngine::operationKey(const std::string& operation)
         m_state.pendingOp = operation;
         log(LogEvent::Operation);
     }
-    m_state.opState = 1;
+    m_state.opState = OpState::OperationPressed;
     m_state.pendingOp = operation;
     fixNegativeZero();
     showNumber(m_state.regX);
@@ -480,22 +485,22 @@ void CalcEngine::equalsKey()
     if (m_state.errorFlag)
         return;
     m_state.numberEntered = false;
-    if (m_state.pendingOp.empty())
-        m_state.pendingOp = "+";
+    if (m_state.pendingOp == Operation::None)
+        m_state.pendingOp = Operation::Plus;
     m_state.regX = normalizeNumber(m_state.regX);
     const bool operationJustPressed = m_state.lastKey == Key::Plus || m_state.lastKey == Key::Minus ||
                                       m_state.lastKey == Key::Times || m_state.lastKey == Key::Divide ||
-                                      m_state.opState == 1;
-    if (m_state.opState != 3 && operationJustPressed)
+                                      m_state.opState == OpState::OperationPressed;
+    if (m_state.opState != OpState::Result && operationJustPressed)
         log(operationEqualsEvent(m_state.pendingOp));
-    else if (m_state.opState == 3)
+    else if (m_state.opState == OpState::Result)
         log(LogEvent::ConstEquals);
-    evaluate("=");
+    evaluatePending();
     log(LogEvent::Equals);
-    m_state.opState = 3;
+    m_state.opState = OpState::Result;
     endEntry();
     fixNegativeZero();
-    startBlink(200);
+    startBlink(blink::kNewValue);
     showNumber(m_state.regX);
 }
 
@@ -508,9 +513,9 @@ void CalcEngine::endEntry()
 
 void CalcEngine::takeOperandForFunction()
 {
-    if (m_state.opState == 1) {
+    if (m_state.opState == OpState::OperationPressed) {
         // RegX stays: "2" "+" "SQRT" "=" adds the number's own root to it.
-        m_state.opState = 2;
+        m_state.opState = OpState::SecondNumber;
         m_state.regY = m_state.regX;
         m_state.signY = m_state.signX;
         endEntry();
@@ -523,12 +528,12 @@ void CalcEngine::sqrtKey()
         return;
     takeOperandForFunction();
     log(LogEvent::SqrtOpen);
-    evaluate("SQRT");
+    evaluateFunction(Function::Sqrt);
     log(LogEvent::SqrtClose);
     m_state.numberEntered = true;
     fixNegativeZero();
     endEntry();
-    startBlink(m_state.errorFlag ? 200 : 300);
+    startBlink(m_state.errorFlag ? blink::kNewValue : blink::kRoot);
     showNumber(m_state.regX);
 }
 
@@ -536,17 +541,17 @@ void CalcEngine::percentKey()
 {
     if (m_state.errorFlag)
         return;
-    if (!m_state.numberEntered && m_state.pendingOp != "*" && m_state.pendingOp != "/") {
-        startBlink(40);
+    if (!m_state.numberEntered && m_state.pendingOp != Operation::Times && m_state.pendingOp != Operation::Divide) {
+        startBlink(blink::kNoChange);
         showNumber(m_state.regX);
         return;
     }
-    if (m_state.pendingOp.empty()) {
+    if (m_state.pendingOp == Operation::None) {
         m_state.regX = "0";
         m_state.signX = 1;
     } else {
         log(LogEvent::PercentOpen);
-        evaluate("%");
+        evaluatePercent();
         log(LogEvent::PercentClose);
         static constexpr std::string_view kZeroForms[] = {"0.",     "0.0",     "0.00",     "0.000",
                                                           "0.0000", "0.00000", "0.000000", "0.0000000"};
@@ -554,7 +559,7 @@ void CalcEngine::percentKey()
             m_state.regX = "0";
         fixNegativeZero();
     }
-    startBlink(200);
+    startBlink(blink::kNewValue);
     showNumber(m_state.regX);
     endEntry();
     m_state.numberEntered = false;
@@ -567,7 +572,7 @@ void CalcEngine::memoryClearKey()
     m_state.regM = "0";
     m_state.signM = 1;
     refreshMemoryLabel();
-    startBlink(60);
+    startBlink(blink::kOperation);
     showNumber(m_state.regX);
 }
 
@@ -576,8 +581,8 @@ void CalcEngine::memoryRecallKey()
     if (m_state.errorFlag)
         return;
     m_state.numberEntered = true;
-    if (m_state.opState == 1) {
-        m_state.opState = 2;
+    if (m_state.opState == OpState::OperationPressed) {
+        m_state.opState = OpState::SecondNumber;
         m_state.regY = m_state.regX;
         m_state.signY = m_state.signX;
     }
@@ -589,36 +594,36 @@ void CalcEngine::memoryRecallKey()
     showNumber(m_state.regX);
     if (m_state.lastKey != Key::MemoryRecall)
         log(LogEvent::MemoryRecall);
-    startBlink(200);
+    startBlink(blink::kNewValue);
     showNumber(m_state.regX);
 }
 
 void CalcEngine::memoryAddKey(Key key)
 {
-    const std::string operation(keyName(key)); // "П+" or "П-"
+    const Operation operation = key == Key::MemoryPlus ? Operation::Plus : Operation::Minus;
     if (m_state.errorFlag)
         return;
     fixNegativeZero();
     m_state.numberEntered = false;
     m_state.regX = normalizeNumber(m_state.regX);
-    if (m_state.opState == 1 || m_state.opState == 2) {
-        evaluate("=");
+    if (m_state.opState == OpState::OperationPressed || m_state.opState == OpState::SecondNumber) {
+        evaluatePending();
         if (m_state.errorFlag) {
             m_state.regX = "0";
             m_state.signX = 1;
         }
-        evaluate(operation);
+        evaluateMemory(operation);
         m_state.regY = "0";
         m_state.signY = 1;
-        m_state.pendingOp.clear();
-        m_state.opState = 3;
+        m_state.pendingOp = Operation::None;
+        m_state.opState = OpState::Result;
     } else {
-        evaluate(operation);
+        evaluateMemory(operation);
         if (m_state.errorFlag) {
             m_state.regX = "0";
             m_state.signX = 1;
-        } else if (m_state.pendingOp.empty()) {
-            m_state.pendingOp = key == Key::MemoryPlus ? "+" : "-";
+        } else if (m_state.pendingOp == Operation::None) {
+            m_state.pendingOp = operation;
         }
     }
     endEntry();
@@ -626,18 +631,18 @@ void CalcEngine::memoryAddKey(Key key)
     log(key == Key::MemoryPlus ? LogEvent::MemoryPlus : LogEvent::MemoryMinus);
     refreshMemoryLabel();
     fixNegativeZero();
-    startBlink(200);
+    startBlink(blink::kNewValue);
     showNumber(m_state.regX);
 }
 
-void CalcEngine::functionKey(const char* name, LogEvent openEvent, LogEvent closeEvent)
+void CalcEngine::functionKey(Function function, LogEvent openEvent, LogEvent closeEvent)
 {
     if (m_state.errorFlag)
         return;
     m_state.numberEntered = true;
     takeOperandForFunction();
     log(openEvent);
-    if (std::string_view(name) == "fact") {
+    if (function == Function::Fact) {
         // Only a whole number from 0 to 18 has a factorial the calculator can show.
         const auto x = numberFromText(m_state.regX);
         if (m_state.signX == -1 || !x || *x != boost::multiprecision::trunc(*x) || *x > 18) {
@@ -645,14 +650,14 @@ void CalcEngine::functionKey(const char* name, LogEvent openEvent, LogEvent clos
             m_state.signX = 1;
             showNumber("0");
         } else {
-            evaluate(name);
+            evaluateFunction(function);
         }
     } else {
-        evaluate(name);
+        evaluateFunction(function);
     }
     log(closeEvent);
     endEntry();
-    startBlink(200);
+    startBlink(blink::kNewValue);
     showNumber(m_state.regX);
 }
 
@@ -666,7 +671,7 @@ void CalcEngine::piKey()
     showNumber("3.1415926");
     log(LogEvent::Point);
     endEntry();
-    startBlink(50);
+    startBlink(blink::kPi);
     showNumber(m_state.regX);
 }
 
@@ -689,7 +694,7 @@ void CalcEngine::roundCommand()
         m_state.regX = "0";
         m_state.signX = 1;
     }
-    startBlink(200);
+    startBlink(blink::kNewValue);
     showNumber(m_state.regX);
     log(LogEvent::RoundClose);
     if (m_host.settings().buffObm)

@@ -6,11 +6,30 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace calc {
 
 struct EngineTestAccess;
+
+// The one-operand functions: "SQRT" and the extended keys' functions.
+enum class Function
+{
+    Sqrt,
+    Square,
+    Reciprocal,
+    Ln,
+    Lg,
+    Exp,
+    Fact,
+    Sin,
+    Cos,
+    Tg,
+    Ctg,
+    Arcsin,
+    Arccos,
+    Arctg,
+    Arcctg,
+};
 
 // The emulated eight-digit desk calculator: registers held as decimal texts, a pending
 // operation, constant mode, memory and the E state. It never draws, logs or waits itself:
@@ -49,25 +68,11 @@ public:
     void copyToClipboard();
     void pasteFromClipboard();
 
-    // The memory as the settings file keeps it under "RM": "+" or "-" followed by RegM.
-    std::string memoryText() const;
-    // Loads "RM" at start and refreshes the memory label. A value that is not a number gives 0,
-    // so a damaged settings file can never put a malformed text into the register.
-    void loadMemory(std::string_view stored);
     // Puts a number into the memory (sign +1 or -1, unsigned digits as a pasted number has them);
     // the caller refreshes the memory label. A text that is not a number, or a sign other than +1 and -1,
     // is refused: nothing changes and the answer is false.
     bool setMemory(int sign, std::string_view reg);
     void setRadians(bool radians);
-
-    // Register-text helpers (no state).
-    static std::string normalizeNumber(std::string_view text);
-    static bool isNumberText(std::string_view text); // what numberFromText accepts
-    static std::string cutToEightDigits(std::string_view text, bool normalize);
-    static int integerDigitCount(std::string_view text);
-    static std::pair<std::string, std::string> alignOperands(std::string_view a, std::string_view b);
-    static std::string roundDigits(std::string_view digits, int keep, int rule);
-    static unsigned long long factorial(int n); // 0..18; 0 outside that range
 
 private:
     friend struct EngineTestAccess; // the unit tests set up register states no key sequence reaches
@@ -83,29 +88,29 @@ private:
     void digitKey(char digit);
     void pointKey();
     void signKey();
-    void operationKey(const std::string& operation);
+    void operationKey(Operation operation);
     void equalsKey();
     void sqrtKey();
     void percentKey();
     void memoryClearKey();
     void memoryRecallKey();
     void memoryAddKey(Key key);
-    void functionKey(const char* name, LogEvent openEvent, LogEvent closeEvent);
+    void functionKey(Function function, LogEvent openEvent, LogEvent closeEvent);
     void piKey();
     void roundKey();
     void endEntry();               // DigitCount 0, no point typed
-    void takeOperandForFunction(); // OpState 1 -> 2 without clearing RegX
+    void takeOperandForFunction(); // OperationPressed -> SecondNumber without clearing RegX
     void fixNegativeZero();
     void refreshMemoryLabel();
     void log(LogEvent event) { m_host.addLogEntry(event); }
 
-    // Computes a pending operation or a one-operand function by its name ("=", "+", "SQRT", "%",
-    // "П+", "ln", "sin", ...); does nothing for an empty name.
-    void evaluate(const std::string& operation);
-    void evaluateBinary(char operation);
+    // The computations: the pending operation (nothing when there is none), a given one, "%",
+    // the memory's "+" or "-", a one-operand function.
+    void evaluatePending();
+    void evaluateBinary(Operation operation);
     void evaluatePercent();
-    void evaluateMemory(char operation);
-    void evaluateFunction(std::string_view name);
+    void evaluateMemory(Operation operation);
+    void evaluateFunction(Function function);
     void failComputation();
 
     EngineHost& m_host;

@@ -28,9 +28,9 @@ std::string renderFixed16(const Decimal& value);
 // clears ErrorFlag and never draws.
 void setResult(EngineState& state, Decimal value);
 
-// A one-operand function of the extended keys (and "SQRT"), or nothing when the argument is
-// outside the function's domain. Angles are in radians when `radians` is true, else in degrees.
-std::optional<Decimal> computeFunction(std::string_view name, const Decimal& x, bool radians);
+// A one-operand function, or nothing when the argument is outside the function's domain. Angles
+// are in radians when `radians` is true, else in degrees.
+std::optional<Decimal> computeFunction(Function function, const Decimal& x, bool radians);
 
 // x to the power y, computed in double precision as the calculator did.
 std::optional<Decimal> powerInDouble(const Decimal& x, const Decimal& y);

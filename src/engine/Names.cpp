@@ -1,4 +1,4 @@
-// The name tables of the keys and of the log events.
+// The name tables of the keys, the operations and the log events.
 
 #include "engine/EngineState.h"
 #include "engine/LogEvent.h"
@@ -13,6 +13,8 @@ constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "0", "1", "2", "3", "4",    "5", "6", "7",  "8",  "9",  ".",  "/-/", "+",
     "-", "*", "/", "=", "SQRT", "%", "С", "СК", "СП", "ПХ", "П+", "П-",
 };
+
+constexpr std::array<std::string_view, 6> kOperationNames = {"", "+", "-", "*", "/", "^"};
 
 constexpr std::array<std::string_view, kLogEventCount> kLogEventNames = {
     "0",       "1",       "2",      "3",      "4",       "5",       "6",     "7",      "8",    "9",       ".",
@@ -42,6 +44,11 @@ std::optional<Key> keyFromName(std::string_view name)
 Key digitKey(int digit)
 {
     return static_cast<Key>(static_cast<int>(Key::Digit0) + digit);
+}
+
+std::string_view operationName(Operation operation)
+{
+    return kOperationNames[static_cast<std::size_t>(operation)];
 }
 
 std::string_view logEventName(LogEvent event)

@@ -1,6 +1,6 @@
-// Register texts: reading, tidying, cutting, aligning and rounding them, all on the digits.
+// Register texts and their values.
 
-#include "engine/CalcEngine.h"
+#include "engine/NumberText.h"
 #include "engine/Decimal.h"
 #include "util/Text.h"
 
@@ -8,21 +8,11 @@
 
 namespace calc {
 
-namespace {
+using text::isPoint;
 
-bool isPoint(char c)
-{
-    return c == '.' || c == ',';
-}
+namespace numtext {
 
-std::string_view trimBlanks(std::string_view text)
-{
-    return text::trimIf(text, [](char c) { return c == ' '; });
-}
-
-} // namespace
-
-bool CalcEngine::isNumberText(std::string_view text)
+bool isNumberText(std::string_view text)
 {
     int digits = 0;
     int points = 0;
@@ -37,9 +27,11 @@ bool CalcEngine::isNumberText(std::string_view text)
     return digits > 0 && points <= 1;
 }
 
+} // namespace numtext
+
 std::optional<Decimal> numberFromText(std::string_view text)
 {
-    if (!CalcEngine::isNumberText(text))
+    if (!numtext::isNumberText(text))
         return std::nullopt;
     std::string canonical;
     canonical.reserve(text.size() + 2);
@@ -118,9 +110,11 @@ std::string renderFixed16(const Decimal& value)
     return text;
 }
 
-std::string CalcEngine::normalizeNumber(std::string_view text)
+namespace numtext {
+
+std::string normalizeNumber(std::string_view text)
 {
-    std::string t(trimBlanks(text));
+    std::string t(calc::text::trimIf(text, [](char c) { return c == ' '; }));
     if (std::any_of(t.begin(), t.end(), isPoint)) {
         while (!t.empty() && t.back() == '0')
             t.pop_back();
@@ -138,7 +132,7 @@ std::string CalcEngine::normalizeNumber(std::string_view text)
     return t;
 }
 
-std::string CalcEngine::cutToEightDigits(std::string_view text, bool normalize)
+std::string cutToEightDigits(std::string_view text, bool normalize)
 {
     std::string copy;
     copy.reserve(text.size());
@@ -165,7 +159,7 @@ std::string CalcEngine::cutToEightDigits(std::string_view text, bool normalize)
     return result;
 }
 
-int CalcEngine::integerDigitCount(std::string_view text)
+int integerDigitCount(std::string_view text)
 {
     int count = 0;
     bool significant = false;
@@ -181,7 +175,7 @@ int CalcEngine::integerDigitCount(std::string_view text)
     return count == 0 ? 1 : count;
 }
 
-std::pair<std::string, std::string> CalcEngine::alignOperands(std::string_view a, std::string_view b)
+std::pair<std::string, std::string> alignOperands(std::string_view a, std::string_view b)
 {
     const int na = integerDigitCount(a);
     const int nb = integerDigitCount(b);
@@ -198,7 +192,7 @@ std::pair<std::string, std::string> CalcEngine::alignOperands(std::string_view a
     return {first, second};
 }
 
-std::string CalcEngine::roundDigits(std::string_view digits, int keep, int rule)
+std::string roundDigits(std::string_view digits, int keep, int rule)
 {
     std::string t;
     for (char c : digits) {
@@ -256,7 +250,7 @@ std::string CalcEngine::roundDigits(std::string_view digits, int keep, int rule)
     return t;
 }
 
-unsigned long long CalcEngine::factorial(int n)
+unsigned long long factorial(int n)
 {
     if (n < 0 || n > 18)
         return 0;
@@ -266,4 +260,5 @@ unsigned long long CalcEngine::factorial(int n)
     return product;
 }
 
+} // namespace numtext
 } // namespace calc

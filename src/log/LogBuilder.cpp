@@ -98,7 +98,7 @@ std::string LogBuilder::signedM() const
 
 std::string LogBuilder::pendingPiece() const
 {
-    return " " + m_state.pendingOp + " ";
+    return " " + std::string(operationName(m_state.pendingOp)) + " ";
 }
 
 void LogBuilder::finishWithArrow()
@@ -302,7 +302,7 @@ void LogBuilder::writeRootTerm()
 void LogBuilder::writePercentHead()
 {
     if (head.empty())
-        head = signedY() + " " + m_state.pendingOp + " " + tail + "%" + kResultSeparator;
+        head = signedY() + " " + std::string(operationName(m_state.pendingOp)) + " " + tail + "%" + kResultSeparator;
     else
         head = head + tail + "%" + kResultSeparator;
     tail.clear();
@@ -354,7 +354,7 @@ void LogBuilder::writeMemoryRecall()
 // The line follows the number while it is typed.
 void LogBuilder::followTypedNumber(LogEvent event)
 {
-    if (event == LogEvent::Sign && m_state.opState == 1) {
+    if (event == LogEvent::Sign && m_state.opState == OpState::OperationPressed) {
         // The sign change applies to the first operand still on the indicator.
         head = bracketedXWithE();
         return;
@@ -381,9 +381,9 @@ void LogBuilder::writeOperationEquals(LogEvent event)
 // The engine sends "Const=" only with an operation pending.
 void LogBuilder::writeConstantEquals()
 {
-    if (m_state.pendingOp.empty())
+    if (m_state.pendingOp == Operation::None)
         return;
-    head = signedX() + " " + m_state.pendingOp.front() + " " + signedY();
+    head = signedX() + " " + std::string(operationName(m_state.pendingOp)) + " " + signedY();
     tail.clear();
 }
 
@@ -405,7 +405,7 @@ void LogBuilder::writeMemoryAdd(LogEvent event)
 // A repeated "=" that gives the same line is logged once.
 void LogBuilder::finishCalculation()
 {
-    if (m_state.pendingOp.empty())
+    if (m_state.pendingOp == Operation::None)
         return;
     const std::string line = head + tail + kResultSeparator + signedXWithE();
     const auto& lines = m_memo.lines();

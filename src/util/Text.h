@@ -13,6 +13,18 @@ constexpr bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The decimal point as register texts and the clipboard write it.
+constexpr bool isPoint(char c)
+{
+    return c == '.' || c == ',';
+}
+
+// The blanks that separate words on a line.
+constexpr bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 // At least one character, and only the digits 0..9.
 bool isDigits(std::string_view text);
 

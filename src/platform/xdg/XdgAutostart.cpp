@@ -11,7 +11,8 @@ namespace {
 // Characters that make an argument need quotes in an Exec value.
 constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#`()";
 
-// The escapes of a desktop entry's string values: the text after "Exec=" is such a value.
+// The escapes of a desktop entry's string values: the text after "Exec=" is such a value. Not
+// JSON's (app/Batch.cpp): no quote escapes, no \u forms, "\s" for a space on reading.
 std::string escapeStringValue(std::string_view text)
 {
     std::string out;

@@ -146,6 +146,23 @@ private:
     std::mt19937 m_random;
 };
 
+// The session's state as its protocol reports it: the last state line written (none for ":copy"
+// and ":log") replaces the state known before. With `everyLine`, every line must be one JSON
+// object; the long ":log" lines are read only then.
+void readOutput(const std::string& output, JsonObject& state, bool everyLine)
+{
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!everyLine && !line.starts_with("{\"in\":"))
+            continue;
+        JsonObject o;
+        ASSERT_NO_THROW(o = parseJsonLine(line)) << line;
+        if (o.count("RegX") != 0)
+            state = std::move(o);
+    }
+}
+
 TEST(BatchFuzz, InvariantsHoldForRandomTokens)
 {
     const long total = tokenCount();
@@ -158,50 +175,45 @@ TEST(BatchFuzz, InvariantsHoldForRandomTokens)
         std::ostringstream err;
         BatchSession session(out, err);
         session.runLine(":set ShowBtnF=1");
+        JsonObject state;
+        readOutput(out.str(), state, true);
+        ASSERT_EQ(state.count("RegX"), 1u) << ":set writes the state";
         TokenSource source(seed++);
         const long count = std::min(kTokensPerSession, total - done);
         std::string history;
         for (long i = 0; i < count; ++i) {
             const std::string token = source.next();
-            const EngineState& e = session.engine().state();
-            const bool errorBefore = e.errorFlag;
+            const bool errorBefore = flag(state, "ErrorFlag");
             out.str("");
             ASSERT_NO_THROW(session.runLine(token)) << token;
             history += token + " | ";
             if (history.size() > 400)
                 history.erase(0, history.size() - 400);
+            readOutput(out.str(), state, i % 16 == 0);
+            if (HasFatalFailure())
+                return;
 
-            ASSERT_TRUE(isRegisterText(e.regX, e.errorFlag && e.regX != "0")) << "after " << history;
-            ASSERT_TRUE(isRegisterText(e.regY, false)) << "RegY after " << history;
-            ASSERT_TRUE(isRegisterText(e.regM, false)) << "RegM after " << history;
-            ASSERT_TRUE(e.signX == 1 || e.signX == -1) << history;
-            ASSERT_TRUE(e.signY == 1 || e.signY == -1) << history;
-            ASSERT_TRUE(e.signM == 1 || e.signM == -1) << history;
-            ASSERT_GE(e.digitCount, 0) << history;
-            ASSERT_LE(e.digitCount, 8) << history;
-            ASSERT_GE(e.opState, 0) << history;
-            ASSERT_LE(e.opState, 3) << history;
-            ASSERT_TRUE(e.pendingOp.empty() || e.pendingOp == "+" || e.pendingOp == "-" || e.pendingOp == "*" ||
-                        e.pendingOp == "/" || e.pendingOp == "^")
-                << history;
-            if (errorBefore && !e.errorFlag) {
-                ASSERT_TRUE(token == "С" || token == "СК") << "E left by \"" << token << "\" after " << history;
+            const std::string regX = text(state, "RegX");
+            const bool error = flag(state, "ErrorFlag");
+            ASSERT_TRUE(isRegisterText(regX, error && regX != "0")) << "after " << history;
+            ASSERT_TRUE(isRegisterText(text(state, "RegY"), false)) << "RegY after " << history;
+            ASSERT_TRUE(isRegisterText(text(state, "RegM"), false)) << "RegM after " << history;
+            for (const char* sign : {"SignX", "SignY", "SignM"}) {
+                const long long value = number(state, sign);
+                ASSERT_TRUE(value == 1 || value == -1) << sign << " after " << history;
             }
-
-            // Every line written is one JSON object; the last state line reports the engine.
-            if (i % 16 == 0 && !out.str().empty()) {
-                std::istringstream lines(out.str());
-                std::string line;
-                std::string lastState;
-                while (std::getline(lines, line)) {
-                    JsonObject o;
-                    ASSERT_NO_THROW(o = parseJsonLine(line)) << line;
-                    if (o.count("RegX") != 0)
-                        lastState = text(o, "RegX");
-                }
-                if (!lastState.empty()) {
-                    ASSERT_EQ(lastState, e.regX);
-                }
+            ASSERT_GE(number(state, "DigitCount"), 0) << history;
+            ASSERT_LE(number(state, "DigitCount"), 8) << history;
+            const long long opState = number(state, "OpState");
+            const std::string op = text(state, "PendingOp");
+            ASSERT_GE(opState, 0) << history;
+            ASSERT_LE(opState, 3) << history;
+            ASSERT_TRUE(op.empty() || op == "+" || op == "-" || op == "*" || op == "/" || op == "^") << history;
+            if (opState == 1 || opState == 2) {
+                ASSERT_FALSE(op.empty()) << "an operand awaited for no operation after " << history;
+            }
+            if (errorBefore && !error) {
+                ASSERT_TRUE(token == "С" || token == "СК") << "E left by \"" << token << "\" after " << history;
             }
         }
         EXPECT_TRUE(session.ok()) << err.str();

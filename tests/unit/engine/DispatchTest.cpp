@@ -166,23 +166,16 @@ TEST(MemoryLabel, IsRefreshedByTheMemoryKeysWithTheCaption)
     EXPECT_EQ(f.engine.memoryCaption(), "П= -1239.5");
 }
 
-TEST(MemoryLabel, LoadAndSaveTheStoredForm)
+TEST(MemoryLabel, AStoredMemoryIsCaptionedAndRecalledWithItsSign)
 {
     EngineFixture f;
-    f.engine.loadMemory("-1123.5");
-    EXPECT_EQ(f.engine.state().regM, "1123.5");
-    EXPECT_EQ(f.engine.state().signM, -1);
-    EXPECT_EQ(f.engine.memoryText(), "-1123.5");
-    EXPECT_EQ(f.host.memoryCaptions.back(), "П= -1123.5");
-    f.engine.loadMemory("+0");
-    EXPECT_EQ(f.engine.memoryText(), "+0");
-    // A damaged value gives 0 rather than a malformed register; a long one keeps eight digits.
-    for (const char* damaged : {"", "+", "-1e5", "+abc", "--5", "+ 5"}) {
-        f.engine.loadMemory(damaged);
-        EXPECT_EQ(f.engine.memoryText(), "+0") << damaged;
-    }
-    f.engine.loadMemory("+123456789.5");
-    EXPECT_EQ(f.engine.state().regM, "12345678");
+    ASSERT_TRUE(f.engine.setMemory(-1, "1123.5"));
+    EXPECT_EQ(f.engine.memoryCaption(), "П= -1123.5");
+    f.press("ПХ");
+    EXPECT_EQ(f.engine.state().regX, "1123.5");
+    EXPECT_EQ(f.engine.state().signX, -1);
+    f.press("П+");
+    EXPECT_EQ(f.host.memoryCaptions.back(), "П= -2247");
 }
 
 // The events each key sequence hands to the log, in order.

@@ -51,9 +51,9 @@ inline std::string fieldOf(const EngineState& e, const std::string& field)
     if (field == "SignM")
         return std::to_string(e.signM);
     if (field == "PendingOp")
-        return e.pendingOp.empty() ? "none" : e.pendingOp;
+        return e.pendingOp == Operation::None ? "none" : std::string(operationName(e.pendingOp));
     if (field == "OpState")
-        return std::to_string(e.opState);
+        return std::to_string(static_cast<int>(e.opState));
     if (field == "DigitCount")
         return std::to_string(e.digitCount);
     if (field == "PointEntered")

@@ -1,5 +1,6 @@
 // The register-text helpers and the decimal rendering behind setResult.
 
+#include "engine/NumberText.h"
 #include "EngineTestSupport.h"
 #include "engine/Decimal.h"
 
@@ -23,7 +24,7 @@ TEST(NumberFromText, RejectsEverythingElse)
     for (const char* text :
          {"1e5", " 5", "5 ", "+5", "-5", "0x10", "inf", "nan", "1.2.3", "1,2.3", ".", ",", "", "12a", "١٢"}) {
         EXPECT_FALSE(numberFromText(text).has_value()) << '"' << text << '"';
-        EXPECT_FALSE(CalcEngine::isNumberText(text)) << '"' << text << '"';
+        EXPECT_FALSE(numtext::isNumberText(text)) << '"' << text << '"';
     }
 }
 
@@ -94,7 +95,7 @@ TEST(NormalizeNumber, TidiesRegisterTexts)
         {".0", "0"},       {"", ""},          {"100", "100"}, {"10.", "10"},
     };
     for (const auto& [text, normal] : cases)
-        EXPECT_EQ(CalcEngine::normalizeNumber(text), normal) << '"' << text << '"';
+        EXPECT_EQ(numtext::normalizeNumber(text), normal) << '"' << text << '"';
 }
 
 TEST(CutToEightDigits, TruncatesAfterTheEighthDigit)
@@ -118,37 +119,37 @@ TEST(CutToEightDigits, TruncatesAfterTheEighthDigit)
         {"3.0000000000000000", true, "3"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CalcEngine::cutToEightDigits(c.text, c.normalize), c.cut) << c.text << " " << c.normalize;
+        EXPECT_EQ(numtext::cutToEightDigits(c.text, c.normalize), c.cut) << c.text << " " << c.normalize;
 }
 
 TEST(IntegerDigitCount, CountsSignificantIntegerDigits)
 {
-    EXPECT_EQ(CalcEngine::integerDigitCount("12345"), 5);
-    EXPECT_EQ(CalcEngine::integerDigitCount("0.5"), 1);
-    EXPECT_EQ(CalcEngine::integerDigitCount("0"), 1);
-    EXPECT_EQ(CalcEngine::integerDigitCount("0012"), 2);
-    EXPECT_EQ(CalcEngine::integerDigitCount("12,75"), 2);
-    EXPECT_EQ(CalcEngine::integerDigitCount(".5"), 1);
+    EXPECT_EQ(numtext::integerDigitCount("12345"), 5);
+    EXPECT_EQ(numtext::integerDigitCount("0.5"), 1);
+    EXPECT_EQ(numtext::integerDigitCount("0"), 1);
+    EXPECT_EQ(numtext::integerDigitCount("0012"), 2);
+    EXPECT_EQ(numtext::integerDigitCount("12,75"), 2);
+    EXPECT_EQ(numtext::integerDigitCount(".5"), 1);
 }
 
 TEST(AlignOperands, ReproducesTheEightDigitAdder)
 {
     using Pair = std::pair<std::string, std::string>;
-    EXPECT_EQ(CalcEngine::alignOperands("12345678", "0.5"), Pair("12345678", "0"));
-    EXPECT_EQ(CalcEngine::alignOperands("1234567", "1.2345678"), Pair("1234567", "0000001.2"));
-    EXPECT_EQ(CalcEngine::alignOperands("1.2345678", "1234567"), Pair("0000001.2", "1234567"));
-    EXPECT_EQ(CalcEngine::alignOperands("12.5", "34.25"), Pair("12.5", "34.25"));
-    EXPECT_EQ(CalcEngine::alignOperands("1000", "0.0000001"), Pair("1000", "0"));
+    EXPECT_EQ(numtext::alignOperands("12345678", "0.5"), Pair("12345678", "0"));
+    EXPECT_EQ(numtext::alignOperands("1234567", "1.2345678"), Pair("1234567", "0000001.2"));
+    EXPECT_EQ(numtext::alignOperands("1.2345678", "1234567"), Pair("0000001.2", "1234567"));
+    EXPECT_EQ(numtext::alignOperands("12.5", "34.25"), Pair("12.5", "34.25"));
+    EXPECT_EQ(numtext::alignOperands("1000", "0.0000001"), Pair("1000", "0"));
 }
 
 TEST(Factorial, MultipliesUpToEighteen)
 {
-    EXPECT_EQ(CalcEngine::factorial(0), 1u);
-    EXPECT_EQ(CalcEngine::factorial(1), 1u);
-    EXPECT_EQ(CalcEngine::factorial(10), 3628800u);
-    EXPECT_EQ(CalcEngine::factorial(18), 6402373705728000u);
-    EXPECT_EQ(CalcEngine::factorial(19), 0u);
-    EXPECT_EQ(CalcEngine::factorial(-1), 0u);
+    EXPECT_EQ(numtext::factorial(0), 1u);
+    EXPECT_EQ(numtext::factorial(1), 1u);
+    EXPECT_EQ(numtext::factorial(10), 3628800u);
+    EXPECT_EQ(numtext::factorial(18), 6402373705728000u);
+    EXPECT_EQ(numtext::factorial(19), 0u);
+    EXPECT_EQ(numtext::factorial(-1), 0u);
 }
 
 TEST(ComputeFunction, AgreesWithExactValuesFarBeyondEightDigits)
@@ -158,24 +159,25 @@ TEST(ComputeFunction, AgreesWithExactValuesFarBeyondEightDigits)
     const Decimal tolerance("1e-40");
     struct Case
     {
+        Function function;
         const char* name;
         const char* x;
         bool radians;
         const char* exact;
     };
     const Case cases[] = {
-        {"ln", "5", true, "1.60943791243410037460075933323"},
-        {"sin", "30", false, "0.5"},
-        {"cos", "60", false, "0.5"},
-        {"tg", "45", false, "1"},
-        {"arcsin", "0.5", false, "30"},
-        {"arcctg", "1", false, "45"},
-        {"ex", "1", true, "2.71828182845904523536028747135"},
-        {"lg", "1000", true, "3"},
-        {"SQRT", "2", true, "1.41421356237309504880168872421"},
+        {Function::Ln, "ln", "5", true, "1.60943791243410037460075933323"},
+        {Function::Sin, "sin", "30", false, "0.5"},
+        {Function::Cos, "cos", "60", false, "0.5"},
+        {Function::Tg, "tg", "45", false, "1"},
+        {Function::Arcsin, "arcsin", "0.5", false, "30"},
+        {Function::Arcctg, "arcctg", "1", false, "45"},
+        {Function::Exp, "ex", "1", true, "2.71828182845904523536028747135"},
+        {Function::Lg, "lg", "1000", true, "3"},
+        {Function::Sqrt, "SQRT", "2", true, "1.41421356237309504880168872421"},
     };
     for (const Case& c : cases) {
-        const auto r = computeFunction(c.name, Decimal(c.x), c.radians);
+        const auto r = computeFunction(c.function, Decimal(c.x), c.radians);
         ASSERT_TRUE(r.has_value()) << c.name;
         const Decimal reference(c.exact);
         const Decimal scale = std::string_view(c.exact).size() > 25 ? Decimal("1e-29") : tolerance;
@@ -187,33 +189,33 @@ TEST(ComputeFunction, RefusesArgumentsOutsideTheDomain)
 {
     struct Case
     {
+        Function function;
         const char* name;
         const char* x;
         bool radians;
     };
     const Case cases[] = {
-        {"arcsin", "1.0000001", false},
-        {"arccos", "-1.0000001", true},
-        {"ln", "0", true},
-        {"ln", "-1", true},
-        {"lg", "0", true},
-        {"SQRT", "-4", true},
-        {"tg", "90", false},
-        {"tg", "-90", false},
-        {"tg", "450", false},
-        {"ctg", "0", false},
-        {"ctg", "180", false},
-        {"ctg", "0", true},
-        {"1/x", "0", true},
-        {"arcctg", "0", false},
-        {"fact", "19", true},
-        {"fact", "2.5", true},
-        {"fact", "-1", true},
-        {"ex", "38", true},
-        {"nonsense", "1", true},
+        {Function::Arcsin, "arcsin", "1.0000001", false},
+        {Function::Arccos, "arccos", "-1.0000001", true},
+        {Function::Ln, "ln", "0", true},
+        {Function::Ln, "ln", "-1", true},
+        {Function::Lg, "lg", "0", true},
+        {Function::Sqrt, "SQRT", "-4", true},
+        {Function::Tg, "tg", "90", false},
+        {Function::Tg, "tg", "-90", false},
+        {Function::Tg, "tg", "450", false},
+        {Function::Ctg, "ctg", "0", false},
+        {Function::Ctg, "ctg", "180", false},
+        {Function::Ctg, "ctg", "0", true},
+        {Function::Reciprocal, "1/x", "0", true},
+        {Function::Arcctg, "arcctg", "0", false},
+        {Function::Fact, "fact", "19", true},
+        {Function::Fact, "fact", "2.5", true},
+        {Function::Fact, "fact", "-1", true},
+        {Function::Exp, "ex", "38", true},
     };
     for (const Case& c : cases)
-        EXPECT_FALSE(computeFunction(c.name, Decimal(c.x), c.radians).has_value()) << c.name << "(" << c.x << ")";
+        EXPECT_FALSE(computeFunction(c.function, Decimal(c.x), c.radians).has_value()) << c.name << "(" << c.x << ")";
 }
 
 TEST(PowerInDouble, FailsOnlyWhereThePowerHasNoValue)

@@ -1,6 +1,7 @@
 // Rounding of the shown number (F "=" and the keyboard's O) and the clipboard texts.
 
 #include "EngineTestSupport.h"
+#include "engine/NumberText.h"
 
 namespace calc::test {
 namespace {
@@ -90,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(Rules, RoundIndicator, ::testing::ValuesIn(kRoundCases)
 
 TEST(RoundDigits, HandlesShortTextsZeroAndNegativeCounts)
 {
-    EXPECT_EQ(CalcEngine::roundDigits("271828", 4, 0), "271800");
-    EXPECT_EQ(CalcEngine::roundDigits("271828", 9, 0), "271828");
-    EXPECT_EQ(CalcEngine::roundDigits("271828", -1, 0), "0");
-    EXPECT_EQ(CalcEngine::roundDigits("5", 0, 0), "10");
-    EXPECT_EQ(CalcEngine::roundDigits("4", 0, 0), "00");
-    EXPECT_EQ(CalcEngine::roundDigits("999", 2, 0), "1000");
-    EXPECT_EQ(CalcEngine::roundDigits("2 7 5", 2, 4), "280");
-    EXPECT_EQ(CalcEngine::roundDigits("265", 2, 4), "260");
-    EXPECT_EQ(CalcEngine::roundDigits("2651", 2, 4), "2700");
-    EXPECT_EQ(CalcEngine::roundDigits("2601", 2, 1), "2700");
-    EXPECT_EQ(CalcEngine::roundDigits("2699", 2, 2), "2600");
+    EXPECT_EQ(numtext::roundDigits("271828", 4, 0), "271800");
+    EXPECT_EQ(numtext::roundDigits("271828", 9, 0), "271828");
+    EXPECT_EQ(numtext::roundDigits("271828", -1, 0), "0");
+    EXPECT_EQ(numtext::roundDigits("5", 0, 0), "10");
+    EXPECT_EQ(numtext::roundDigits("4", 0, 0), "00");
+    EXPECT_EQ(numtext::roundDigits("999", 2, 0), "1000");
+    EXPECT_EQ(numtext::roundDigits("2 7 5", 2, 4), "280");
+    EXPECT_EQ(numtext::roundDigits("265", 2, 4), "260");
+    EXPECT_EQ(numtext::roundDigits("2651", 2, 4), "2700");
+    EXPECT_EQ(numtext::roundDigits("2601", 2, 1), "2700");
+    EXPECT_EQ(numtext::roundDigits("2699", 2, 2), "2600");
 }
 
 TEST(RoundKey, LogsRoundsAndCopiesWithBuffObm)

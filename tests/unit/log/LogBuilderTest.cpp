@@ -100,12 +100,12 @@ TEST_F(LogBuilderTest, EntryAfterAnOperatorMovesTheOperatorIntoTheHead)
 {
     setX("3");
     send({"3"});
-    state.pendingOp = "+";
-    state.opState = 1;
+    state.pendingOp = Operation::Plus;
+    state.opState = OpState::OperationPressed;
     send({"Op1"});
     EXPECT_EQ(builder.head, "3");
     EXPECT_EQ(builder.tail, " + ");
-    state.opState = 2;
+    state.opState = OpState::SecondNumber;
     setX("4");
     send({"4"});
     setX("4.", -1);
@@ -222,7 +222,7 @@ TEST_F(LogBuilderTest, PercentTakesTheLeftOperandFromTheRegistersWhenTheLineHasN
 {
     startLine("", "75");
     setY("200", -1);
-    state.pendingOp = "*";
+    state.pendingOp = Operation::Times;
     send({"%a"});
     setX("150", -1);
     send({"%b"});
@@ -231,7 +231,7 @@ TEST_F(LogBuilderTest, PercentTakesTheLeftOperandFromTheRegistersWhenTheLineHasN
     EXPECT_TRUE(builder.tail.empty());
 
     startLine("600 - ", "10");
-    state.pendingOp = "-";
+    state.pendingOp = Operation::Minus;
     send({"%a"});
     setX("540");
     send({"%b"});
@@ -249,7 +249,7 @@ TEST_F(LogBuilderTest, ChainedOperationFinishesTheLineAndStartsTheNextWithTheRes
     startLine("9514786 * ", "75");
     send({"Op2a"});
     setX("7.1360895", 1, true);
-    state.pendingOp = "*";
+    state.pendingOp = Operation::Times;
     send({"Op2b"});
     EXPECT_EQ(memo.lines(), (Lines{"9514786 * 75" SEP "7.1360895E", "7.1360895E * "}));
 
@@ -257,7 +257,7 @@ TEST_F(LogBuilderTest, ChainedOperationFinishesTheLineAndStartsTheNextWithTheRes
     startLine("2 - ", "7");
     send({"Op2a"});
     setX("5", -1);
-    state.pendingOp = "/";
+    state.pendingOp = Operation::Divide;
     send({"Op2b"});
     EXPECT_EQ(memo.lines(), (Lines{"2 - 7" SEP "-5", "-5 / "}));
 }
@@ -266,13 +266,13 @@ TEST_F(LogBuilderTest, OperationKeyAfterAFinishedLineStartsFromTheRegister)
 {
     // After "=" the line is empty: the register starts it.
     setX("5");
-    state.pendingOp = "+";
-    state.opState = 1;
+    state.pendingOp = Operation::Plus;
+    state.opState = OpState::OperationPressed;
     send({"Op1"});
     EXPECT_EQ(memo.lastLine(), "5 + ");
 
     // A second operation key replaces the operator rather than adding one.
-    state.pendingOp = "-";
+    state.pendingOp = Operation::Minus;
     send({"Op1"});
     EXPECT_EQ(memo.lastLine(), "5 - ");
 
@@ -281,7 +281,7 @@ TEST_F(LogBuilderTest, OperationKeyAfterAFinishedLineStartsFromTheRegister)
     send({"/-/"});
     EXPECT_EQ(memo.lastLine(), "(-5) - ");
 
-    state.opState = 2;
+    state.opState = OpState::SecondNumber;
     setX("3");
     send({"3"});
     EXPECT_EQ(memo.lastLine(), "(-5) - 3");
@@ -291,8 +291,8 @@ TEST_F(LogBuilderTest, OperationKeyWithNothingTypedRepeatsTheOperand)
 {
     // A result followed by "*" and "=" squares it.
     setX("5");
-    state.pendingOp = "*";
-    state.opState = 1;
+    state.pendingOp = Operation::Times;
+    state.opState = OpState::OperationPressed;
     send({"Op1", "*="});
     setX("25");
     send({"="});
@@ -335,7 +335,7 @@ TEST_F(LogBuilderTest, OperationKeyDirectlyFollowedByEquals)
     setX("7");
     send({"/="});
     setX("0.1428571");
-    state.pendingOp = "/";
+    state.pendingOp = Operation::Divide;
     send({"="});
     EXPECT_EQ(memo.lines(), (Lines{"7 /  =>", "1 / 7" SEP "0.1428571", ""}));
 
@@ -345,7 +345,7 @@ TEST_F(LogBuilderTest, OperationKeyDirectlyFollowedByEquals)
     setX("5");
     send({"-="});
     setX("7", -1);
-    state.pendingOp = "-";
+    state.pendingOp = Operation::Minus;
     send({"="});
     EXPECT_EQ(memo.lines(), (Lines{"-2 - 5" SEP "-7", ""}));
 
@@ -360,7 +360,7 @@ TEST_F(LogBuilderTest, RepeatedEqualsWritesTheConstantAndSkipsAnIdenticalLine)
 {
     setX("6");
     setY("2");
-    state.pendingOp = "*";
+    state.pendingOp = Operation::Times;
     send({"Const="});
     EXPECT_EQ(memo.lastLine(), "6 * 2");
     setX("12");
@@ -372,7 +372,7 @@ TEST_F(LogBuilderTest, RepeatedEqualsWritesTheConstantAndSkipsAnIdenticalLine)
     startLine("5 + ", "0");
     setX("5");
     setY("0");
-    state.pendingOp = "+";
+    state.pendingOp = Operation::Plus;
     send({"="});
     send({"Const="});
     EXPECT_EQ(memo.lastLine(), "5 + 0");
@@ -380,7 +380,7 @@ TEST_F(LogBuilderTest, RepeatedEqualsWritesTheConstantAndSkipsAnIdenticalLine)
     EXPECT_EQ(memo.lines(), (Lines{"5 + 0" SEP "5", ""}));
 
     setX("0.5", -1, true);
-    state.pendingOp = "^";
+    state.pendingOp = Operation::Power;
     send({"Const="});
     EXPECT_EQ(memo.lastLine(), "-0.5 ^ 0");
 }

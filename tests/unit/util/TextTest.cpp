@@ -15,6 +15,17 @@ TEST(Text, DigitsAreOnlyZeroToNineAndNeverEmpty)
         EXPECT_FALSE(isDigits(t)) << t;
 }
 
+TEST(Text, PointsAndBlanksAreTheirFewAsciiCharactersOnly)
+{
+    const std::string points = ".,";
+    const std::string blanks = " \t";
+    for (int code = -128; code < 128; ++code) {
+        const char c = static_cast<char>(code);
+        EXPECT_EQ(isPoint(c), points.find(c) != std::string::npos) << code;
+        EXPECT_EQ(isBlank(c), blanks.find(c) != std::string::npos) << code;
+    }
+}
+
 TEST(Text, TrimControlsTakesEveryByteUpTo32AndNothingAbove)
 {
     const std::pair<std::string, std::string> cases[] = {
