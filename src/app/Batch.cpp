@@ -204,7 +204,7 @@ void BatchSession::runToken(std::string_view token)
         m_out << "]}\n";
         return;
     }
-    pressToken(m_engine, m_host.config.cbOkr, token);
+    pressToken(m_engine, m_host.config.roundKeyEnabled, token);
     writeState(token);
 }
 
@@ -246,19 +246,19 @@ bool BatchSession::applyEngineSetting(Setting setting, int value)
     const bool on = value != 0;
     switch (setting) {
     case Setting::EOkr:
-        s.eOkr = std::clamp(value, -7, 7);
+        s.roundingDecimals = std::clamp(value, -7, 7);
         return true;
     case Setting::TypeOkr:
-        s.typeOkr = (value >= 0 && value <= 4) ? value : -1;
+        s.roundingRule = (value >= 0 && value <= 4) ? value : -1;
         return true;
     case Setting::CBOkr:
-        s.cbOkr = on;
+        s.roundKeyEnabled = on;
         return true;
     case Setting::ShowBtnF:
-        s.showBtnF = on;
+        s.extendedKeys = on;
         return true;
     case Setting::BuffObm:
-        s.buffObm = on;
+        s.copyResultToClipboard = on;
         return true;
     case Setting::Rad_Gr:
         m_engine.setRadians(on);

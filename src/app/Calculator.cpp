@@ -73,7 +73,7 @@ void Calculator::enterTripleZero()
 
 void Calculator::roundCommand()
 {
-    if (m_settings.cbOkr)
+    if (m_settings.roundKeyEnabled)
         m_engine.roundCommand();
 }
 

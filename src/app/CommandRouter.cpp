@@ -160,7 +160,7 @@ void CommandRouter::pressFace(Qt::MouseButton button, std::optional<Key> key)
 
 void CommandRouter::releaseFace(Qt::MouseButton button)
 {
-    if (button == Qt::LeftButton && m_calculator.engineSettings().buffObm)
+    if (button == Qt::LeftButton && m_calculator.engineSettings().copyResultToClipboard)
         m_calculator.copyToClipboard();
 }
 
@@ -178,7 +178,7 @@ void CommandRouter::releaseKeyboardKey(Key)
 
 void CommandRouter::pressFButton()
 {
-    if (m_calculator.engineSettings().showBtnF && !m_calculator.state().errorFlag)
+    if (m_calculator.engineSettings().extendedKeys && !m_calculator.state().errorFlag)
         m_calculator.toggleFMode();
 }
 

@@ -25,20 +25,20 @@ face::FaceSettings faceSettingsFrom(const SettingsStore& store)
     s.engine.blink = store.flag(Setting::Blink);
     s.engine.keyDown = store.flag(Setting::KeyDown);
     s.engine.sound = store.flag(Setting::Sound);
-    s.engine.buffObm = store.flag(Setting::BuffObm);
-    s.engine.showBtnF = store.flag(Setting::ShowBtnF);
-    s.engine.cbOkr = store.flag(Setting::CBOkr);
-    s.engine.eOkr = store.integer(Setting::EOkr);
-    s.engine.typeOkr = store.integer(Setting::TypeOkr);
+    s.engine.copyResultToClipboard = store.flag(Setting::BuffObm);
+    s.engine.extendedKeys = store.flag(Setting::ShowBtnF);
+    s.engine.roundKeyEnabled = store.flag(Setting::CBOkr);
+    s.engine.roundingDecimals = store.integer(Setting::EOkr);
+    s.engine.roundingRule = store.integer(Setting::TypeOkr);
     s.noKeyboard = store.flag(Setting::NoKeyboard);
     s.onlyDisplay = store.flag(Setting::OnlyDisplay);
-    s.showKeybMouse = store.flag(Setting::ShowKeybMouse);
-    s.noAlphaMouse = store.flag(Setting::NoAlphaMouse);
+    s.fullFaceOnHover = store.flag(Setting::ShowKeybMouse);
+    s.opaqueOnHover = store.flag(Setting::NoAlphaMouse);
     s.showLog = store.flag(Setting::ShowLog);
-    s.showMem = store.flag(Setting::ShowMem);
-    s.inAct = store.flag(Setting::InAct);
-    s.showSl = store.flag(Setting::ShowSl);
-    s.showNoActSeg = store.flag(Setting::ShowNoActSeg);
+    s.memoryLabel = store.flag(Setting::ShowMem);
+    s.activityMark = store.flag(Setting::InAct);
+    s.windowButtons = store.flag(Setting::ShowSl);
+    s.inactiveSegments = store.flag(Setting::ShowNoActSeg);
     return s;
 }
 
@@ -51,7 +51,7 @@ void SettingsBinder::applyAll()
     const face::FaceSettings s = faceSettingsFrom(m_store);
     m_to.calculator.setEngineSettings(s.engine);
     m_to.window.applySettings(s);
-    m_to.look.setPointerOptions(s.showKeybMouse, s.noAlphaMouse);
+    m_to.look.setPointerOptions(s.fullFaceOnHover, s.opaqueOnHover);
     m_to.controller.setTrayOption(m_store.flag(Setting::Tray));
     m_to.controller.setMagnet(m_store.flag(Setting::Magnet));
     m_to.controller.setMinimizeAfterStart(m_store.flag(Setting::Min1));

@@ -243,7 +243,7 @@ void CalcEngine::blinkTimerExpired()
 
 void CalcEngine::toggleFMode()
 {
-    if (!m_host.settings().showBtnF || m_state.errorFlag)
+    if (!m_host.settings().extendedKeys || m_state.errorFlag)
         return;
     m_host.playKeySound();
     m_state.fMode = !m_state.fMode;
@@ -697,7 +697,7 @@ void CalcEngine::roundCommand()
     startBlink(blink::kNewValue);
     showNumber(m_state.regX);
     log(LogEvent::RoundClose);
-    if (m_host.settings().buffObm)
+    if (m_host.settings().copyResultToClipboard)
         copyToClipboard();
     endEntry();
 }
@@ -708,8 +708,8 @@ void CalcEngine::roundIndicator()
         m_state.regX == "0.0")
         return;
     const EngineSettings settings = m_host.settings();
-    const int decimals = std::clamp(settings.eOkr, -7, 7);
-    int rule = std::max(settings.typeOkr, 0);
+    const int decimals = std::clamp(settings.roundingDecimals, -7, 7);
+    int rule = std::max(settings.roundingRule, 0);
 
     std::string t;
     for (char c : m_state.regX) {

@@ -10,14 +10,14 @@ namespace calc {
 // Settings the engine reads at the moment it needs them.
 struct EngineSettings
 {
-    bool blink = true;     // "Blink": blank the indicator briefly at each key
-    bool keyDown = true;   // "KeyDown": show the pressed key on the face
-    bool sound = false;    // "Sound": the key click
-    bool buffObm = false;  // "BuffObm": results to the clipboard
-    bool showBtnF = false; // "ShowBtnF": the extended keys exist
-    bool cbOkr = false;    // "CBOkr": the computer key O rounds
-    int eOkr = 3;          // "EOkr": decimals kept by the rounding, -7..7
-    int typeOkr = -1;      // "TypeOkr": rounding rule 0..4, -1 when none is chosen
+    bool blink = true;                  // "Blink": blank the indicator briefly at each key
+    bool keyDown = true;                // "KeyDown": show the pressed key on the face
+    bool sound = false;                 // "Sound": the key click
+    bool copyResultToClipboard = false; // "BuffObm": results to the clipboard
+    bool extendedKeys = false;          // "ShowBtnF": the extended keys exist
+    bool roundKeyEnabled = false;       // "CBOkr": the computer key O rounds
+    int roundingDecimals = 3;           // "EOkr": decimals kept by the rounding, -7..7
+    int roundingRule = -1;              // "TypeOkr": rounding rule 0..4, -1 when none is chosen
 
     friend bool operator==(const EngineSettings&, const EngineSettings&) = default;
 };

@@ -2,7 +2,7 @@
 
 namespace calc {
 
-void pressToken(CalcEngine& engine, bool cbOkr, std::string_view token)
+void pressToken(CalcEngine& engine, bool roundKeyEnabled, std::string_view token)
 {
     const EngineState& state = engine.state();
     if (token == "F") {
@@ -17,7 +17,7 @@ void pressToken(CalcEngine& engine, bool cbOkr, std::string_view token)
             engine.enterTripleZero();
         engine.pressKey(Key::Digit0);
     } else if (token == "O") {
-        if (cbOkr)
+        if (roundKeyEnabled)
             engine.roundCommand();
     } else if (const std::optional<Key> key = keyFromName(token)) {
         engine.pressKey(*key);

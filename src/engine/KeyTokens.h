@@ -11,6 +11,6 @@ namespace calc {
 // "O" the rounding key, which acts only when "CBOkr" is on. The keyboard commands bypass
 // pressKey, so they leave FMode, ArcMode and LastKey alone, as the computer keys do. Any other
 // text does nothing.
-void pressToken(CalcEngine& engine, bool cbOkr, std::string_view token);
+void pressToken(CalcEngine& engine, bool roundKeyEnabled, std::string_view token);
 
 } // namespace calc

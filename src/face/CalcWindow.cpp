@@ -76,7 +76,8 @@ void CalcWindow::showIndicator(const IndicatorValue& value)
 void CalcWindow::renderIndicator()
 {
     const QRect old = indicatorRect();
-    m_indicator = m_indicatorRenderer.draw(m_indicatorValue, m_layout.size, m_screen.height(), m_settings.showNoActSeg);
+    m_indicator =
+        m_indicatorRenderer.draw(m_indicatorValue, m_layout.size, m_screen.height(), m_settings.inactiveSegments);
     m_indicatorPos = IndicatorRenderer::place(m_layout.size, m_layout.width, m_layout.height, m_faceTop);
     refreshOverlay();
     update(old.united(indicatorRect()));
@@ -112,11 +113,11 @@ void CalcWindow::applySettings(const FaceSettings& settings)
         return;
     const FaceSettings old = m_settings;
     m_settings = settings;
-    if (old.showNoActSeg != settings.showNoActSeg)
+    if (old.inactiveSegments != settings.inactiveSegments)
         renderIndicator();
     refreshOverlay();
     update();
-    if (old.showSl != settings.showSl)
+    if (old.windowButtons != settings.windowButtons)
         updateMask();
 }
 

@@ -151,23 +151,23 @@ void FaceOverlay::place(const FaceLayout& layout)
 
 void FaceOverlay::prepareShown(const FaceSettings& settings)
 {
-    if (settings.engine.showBtnF && !m_prepared.functions) {
+    if (settings.engine.extendedKeys && !m_prepared.functions) {
         makeFunctionLabels();
         renderFunctionPictures(m_layout);
         placeFunctionLabels(m_layout);
         m_prepared.functions = true;
     }
-    if (settings.inAct && !m_prepared.activity) {
+    if (settings.activityMark && !m_prepared.activity) {
         const int side = m_layout.size == 4 ? 14 : 7;
         m_activity->setPictures(art::activityMark(false, side), art::activityMark(true, side));
         m_prepared.activity = true;
     }
-    if (settings.showSl && !m_prepared.windowButtons) {
+    if (settings.windowButtons && !m_prepared.windowButtons) {
         m_topButton->setPictures(art::stayOnTopGlyph(false), art::stayOnTopGlyph(true));
         m_minButton->setPictures(art::minimizeGlyph(false), art::minimizeGlyph(true));
         m_prepared.windowButtons = true;
     }
-    if (settings.showMem && !m_prepared.memory) {
+    if (settings.memoryLabel && !m_prepared.memory) {
         memoryLabel()->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
         m_prepared.memory = true;
     }
@@ -223,9 +223,9 @@ void FaceOverlay::showForm(const OverlayState& state)
     const bool indicatorOnly = state.form == FaceForm::IndicatorOnly;
     if (state.settings.showLog)
         m_logPanel->setVisible(!indicatorOnly);
-    if (state.settings.showMem)
+    if (state.settings.memoryLabel)
         memoryLabel()->setVisible(!indicatorOnly);
-    if (indicatorOnly && state.settings.engine.showBtnF) {
+    if (indicatorOnly && state.settings.engine.extendedKeys) {
         m_fButtonUp->hide();
         m_fButtonDown->hide();
     }
@@ -265,8 +265,8 @@ void FaceOverlay::refresh(const OverlayState& state)
     prepareShown(s);
     refreshStripMarks(state);
 
-    m_activity->setVisible(s.inAct);
-    if (s.inAct) {
+    m_activity->setVisible(s.activityMark);
+    if (s.activityMark) {
         const Rect r =
             activityMarkRect(layout.size, layout.width, layout.height, state.windowHeight, indicatorOnlyShown(state));
         m_activity->setGeometry(toQRect(r));
@@ -279,7 +279,7 @@ void FaceOverlay::refresh(const OverlayState& state)
         m_logPanel->hide();
     else if (m_logPanel->isHidden() && !s.onlyDisplay)
         m_logPanel->show();
-    if (!s.showMem) {
+    if (!s.memoryLabel) {
         if (m_memoryLabel)
             m_memoryLabel->hide();
     } else if (memoryLabel()->isHidden() && !s.onlyDisplay) {
@@ -292,7 +292,7 @@ void FaceOverlay::refresh(const OverlayState& state)
 // The strip marks stand in for the F button and the switch when the keys are cut off.
 void FaceOverlay::refreshStripMarks(const OverlayState& state)
 {
-    const bool shown = (state.settings.engine.showBtnF && indicatorOnlyShown(state)) ||
+    const bool shown = (state.settings.engine.extendedKeys && indicatorOnlyShown(state)) ||
                        (state.settings.noKeyboard && !state.hoverFullFace);
     if (!shown) {
         if (m_stripMarkF) {
@@ -311,7 +311,8 @@ void FaceOverlay::refreshStripMarks(const OverlayState& state)
     m_stripMarkF->setTextColour(state.functions.arcMode ? kRed : kNavy);
     // The marks stay wholly inside the window and clear of the stay-on-top pin.
     const Point pinPos = stayOnTopButtonPos(state.layout->size);
-    const Rect pin = state.settings.showSl ? Rect{pinPos.x, pinPos.y, kWindowButtonSide, kWindowButtonSide} : Rect{};
+    const Rect pin =
+        state.settings.windowButtons ? Rect{pinPos.x, pinPos.y, kWindowButtonSide, kWindowButtonSide} : Rect{};
     const auto placeMark = [&](FaceLabel* mark, Point place) {
         mark->move(toQPoint(keepInkInside(place, toRect(mark->inkRect()), state.windowWidth, state.windowHeight, pin)));
     };
@@ -324,7 +325,7 @@ void FaceOverlay::refreshStripMarks(const OverlayState& state)
 
 void FaceOverlay::refreshWindowButtons(const OverlayState& state)
 {
-    const bool shown = state.settings.showSl;
+    const bool shown = state.settings.windowButtons;
     m_topButton->setVisible(shown);
     m_minButton->setVisible(shown);
     if (!shown)
@@ -337,8 +338,8 @@ void FaceOverlay::refreshWindowButtons(const OverlayState& state)
 void FaceOverlay::refreshFunctionMarks(const OverlayState& state)
 {
     const FunctionState& f = state.functions;
-    const bool showBtnF = state.settings.engine.showBtnF;
-    if (!showBtnF || indicatorOnlyShown(state)) {
+    const bool extendedKeys = state.settings.engine.extendedKeys;
+    if (!extendedKeys || indicatorOnlyShown(state)) {
         for (PictureControl* c : {m_fButtonUp, m_fButtonDown, m_switchRadians, m_switchDegrees})
             c->hide();
     } else {
@@ -351,7 +352,7 @@ void FaceOverlay::refreshFunctionMarks(const OverlayState& state)
     if (!m_labels[0])
         return; // never shown yet: nothing to hide or colour
     for (FaceLabel* l : m_labels)
-        l->setVisible(showBtnF);
+        l->setVisible(extendedKeys);
 
     if (!f.fMode) {
         for (FaceLabel* l : m_labels)

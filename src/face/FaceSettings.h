@@ -9,16 +9,16 @@ namespace calc::face {
 // whenever one of them changes.
 struct FaceSettings
 {
-    EngineSettings engine;      // "Blink", "KeyDown", "Sound", "BuffObm", "ShowBtnF", "CBOkr", "EOkr", "TypeOkr"
-    bool noKeyboard = false;    // "NoKeyboard": the face without its keys
-    bool onlyDisplay = false;   // "OnlyDisplay": only the strip around the indicator
-    bool showKeybMouse = false; // "ShowKeybMouse": the full face while the pointer is over the window
-    bool noAlphaMouse = false;  // "NoAlphaMouse": opaque while the pointer is over the window
-    bool showLog = false;       // "ShowLog": the log panel
-    bool showMem = false;       // "ShowMem": the memory label
-    bool inAct = false;         // "InAct": the activity mark
-    bool showSl = true;         // "ShowSl": the stay-on-top and minimize buttons
-    bool showNoActSeg = true;   // "ShowNoActSeg": inactive indicator segments drawn underneath
+    EngineSettings engine;        // "Blink", "KeyDown", "Sound", "BuffObm", "ShowBtnF", "CBOkr", "EOkr", "TypeOkr"
+    bool noKeyboard = false;      // "NoKeyboard": the face without its keys
+    bool onlyDisplay = false;     // "OnlyDisplay": only the strip around the indicator
+    bool fullFaceOnHover = false; // "ShowKeybMouse": the full face while the pointer is over the window
+    bool opaqueOnHover = false;   // "NoAlphaMouse": opaque while the pointer is over the window
+    bool showLog = false;         // "ShowLog": the log panel
+    bool memoryLabel = false;     // "ShowMem": the memory label
+    bool activityMark = false;    // "InAct": the activity mark
+    bool windowButtons = true;    // "ShowSl": the stay-on-top and minimize buttons
+    bool inactiveSegments = true; // "ShowNoActSeg": inactive indicator segments drawn underneath
 
     friend bool operator==(const FaceSettings&, const FaceSettings&) = default;
 };

@@ -271,7 +271,7 @@ void LogBuilder::writeFunctionTerm(LogEvent openEvent)
 // Rounding; brackets even around a term that has its own.
 void LogBuilder::writeRoundingTerm()
 {
-    const std::string okr = "Okr" + std::to_string(m_host.settings().eOkr);
+    const std::string okr = "Okr" + std::to_string(m_host.settings().roundingDecimals);
     if (isOperatorPiece(tail)) {
         head += tail;
         tail = okr + (isNegative(m_state.signX) ? "(-" : "(") + m_state.regX + ")";

@@ -198,20 +198,20 @@ protected:
         st.setFlag(Setting::Blink, s.engine.blink);
         st.setFlag(Setting::KeyDown, s.engine.keyDown);
         st.setFlag(Setting::Sound, s.engine.sound);
-        st.setFlag(Setting::BuffObm, s.engine.buffObm);
-        st.setFlag(Setting::ShowBtnF, s.engine.showBtnF);
-        st.setFlag(Setting::CBOkr, s.engine.cbOkr);
-        st.setInteger(Setting::EOkr, s.engine.eOkr);
-        st.setInteger(Setting::TypeOkr, s.engine.typeOkr);
+        st.setFlag(Setting::BuffObm, s.engine.copyResultToClipboard);
+        st.setFlag(Setting::ShowBtnF, s.engine.extendedKeys);
+        st.setFlag(Setting::CBOkr, s.engine.roundKeyEnabled);
+        st.setInteger(Setting::EOkr, s.engine.roundingDecimals);
+        st.setInteger(Setting::TypeOkr, s.engine.roundingRule);
         st.setFlag(Setting::NoKeyboard, s.noKeyboard);
         st.setFlag(Setting::OnlyDisplay, s.onlyDisplay);
-        st.setFlag(Setting::ShowKeybMouse, s.showKeybMouse);
-        st.setFlag(Setting::NoAlphaMouse, s.noAlphaMouse);
+        st.setFlag(Setting::ShowKeybMouse, s.fullFaceOnHover);
+        st.setFlag(Setting::NoAlphaMouse, s.opaqueOnHover);
         st.setFlag(Setting::ShowLog, s.showLog);
-        st.setFlag(Setting::ShowMem, s.showMem);
-        st.setFlag(Setting::InAct, s.inAct);
-        st.setFlag(Setting::ShowSl, s.showSl);
-        st.setFlag(Setting::ShowNoActSeg, s.showNoActSeg);
+        st.setFlag(Setting::ShowMem, s.memoryLabel);
+        st.setFlag(Setting::InAct, s.activityMark);
+        st.setFlag(Setting::ShowSl, s.windowButtons);
+        st.setFlag(Setting::ShowNoActSeg, s.inactiveSegments);
     }
 
     QString programDir() const { return QString::fromStdString(m_dir.dir.string()); }

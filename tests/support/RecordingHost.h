@@ -102,7 +102,7 @@ inline void pressKeys(CalcEngine& engine, const EngineSettings& settings, const 
     std::istringstream in(keys);
     std::string token;
     while (in >> token)
-        pressToken(engine, settings.cbOkr, token);
+        pressToken(engine, settings.roundKeyEnabled, token);
 }
 
 // An engine with its recording host, the blink timer off so the indicator always shows RegX.

@@ -51,13 +51,13 @@ QPoint IndicatorRenderer::place(int size, int faceWidth, int faceHeight, int fac
     return QPoint(static_cast<int>(left), static_cast<int>(top));
 }
 
-QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screenHeight, bool showNoActSeg)
+QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screenHeight, bool inactiveSegments)
 {
     size = clampSize(size);
     const int strip = std::min(size, DigitStrips::kStripCount);
     // In size 4 the size-3 picture is the working picture, scaled at the end.
     QImage& work = m_shown[at(strip)];
-    if (showNoActSeg) {
+    if (inactiveSegments) {
         work = inactiveBackground(strip).copy();
     } else {
         if (work.isNull())

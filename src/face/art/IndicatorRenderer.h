@@ -30,9 +30,9 @@ public:
     // The indicator for the value: its unsigned text (digits, "." or "," as the point; other
     // characters are skipped; the empty text draws no digit and no point), the minus bar, the
     // memory mark "П" and the error mark "E". size is the face size 1..4 (below 1 counts as 1,
-    // above 4 as 4); screenHeight is used in size 4 only. With showNoActSeg the inactive segments
+    // above 4 as 4); screenHeight is used in size 4 only. With inactiveSegments the inactive segments
     // of all places are drawn underneath.
-    QImage draw(const IndicatorValue& value, int size, int screenHeight, bool showNoActSeg);
+    QImage draw(const IndicatorValue& value, int size, int screenHeight, bool inactiveSegments);
 
     // Where the indicator picture goes on the window: left = trunc(W * 82 / 507 - 1),
     // top = trunc(T + a + H * 209 / 912), a = 3 in size 2 and 2 otherwise (W, H, T: the face's

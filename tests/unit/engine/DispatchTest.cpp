@@ -14,7 +14,7 @@ TEST(PressToken, IgnoresTextsThatAreNoKeyName)
     f.host.clearRecords();
     for (const char* text : {"F0", "0000", "", "C", "CK", "Пx", "sqrt", "5 "}) {
         EXPECT_FALSE(keyFromName(text).has_value()) << text;
-        pressToken(f.engine, f.host.config.cbOkr, text);
+        pressToken(f.engine, f.host.config.roundKeyEnabled, text);
         EXPECT_EQ(f.engine.state().lastKey, Key::Digit5) << text;
         EXPECT_EQ(f.engine.state().regX, "5") << text;
     }
@@ -51,7 +51,7 @@ TEST(PressKey, ShowsThePressedKeyOnlyWithKeyDown)
 TEST(PressKey, RecordsLastKeyAndEndsTheFModeEvenWhenRefused)
 {
     EngineFixture f;
-    f.host.config.showBtnF = true;
+    f.host.config.extendedKeys = true;
     f.press("F");
     EXPECT_TRUE(f.engine.state().fMode);
     f.press("%");
@@ -82,7 +82,7 @@ TEST(ToggleFMode, ActsOnlyWithExtendedKeysAndWithoutE)
     EXPECT_FALSE(f.engine.state().fMode) << "ShowBtnF is off";
     EXPECT_EQ(f.host.sounds, 0);
 
-    f.host.config.showBtnF = true;
+    f.host.config.extendedKeys = true;
     f.registers().arcMode = true;
     f.engine.toggleFMode();
     EXPECT_TRUE(f.engine.state().fMode);
@@ -199,7 +199,7 @@ TEST_P(LogEvents, AreSentInOrder)
 {
     const EventCase& c = GetParam();
     EngineFixture f;
-    f.host.config.showBtnF = true;
+    f.host.config.extendedKeys = true;
     f.press(c.keys);
     EXPECT_EQ(joined(f.host.events), c.events);
 }

@@ -14,7 +14,7 @@ TEST_P(KeyTable, LeavesTheIndicatorAndFields)
 {
     const KeyCase& c = GetParam();
     EngineFixture f;
-    f.host.config.showBtnF = true;
+    f.host.config.extendedKeys = true;
     f.press(c.keys);
     EXPECT_EQ(f.shown(), c.shown);
     expectFields(f.engine, c.fields);

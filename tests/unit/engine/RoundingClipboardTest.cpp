@@ -31,8 +31,8 @@ TEST_P(RoundIndicator, RoundsTheDigitText)
 {
     const RoundCase& c = GetParam();
     EngineFixture f;
-    f.host.config.eOkr = c.decimals;
-    f.host.config.typeOkr = c.rule;
+    f.host.config.roundingDecimals = c.decimals;
+    f.host.config.roundingRule = c.rule;
     f.registers().regX = c.regX;
     f.registers().signX = c.sign;
     f.engine.roundIndicator();
@@ -107,8 +107,8 @@ TEST(RoundDigits, HandlesShortTextsZeroAndNegativeCounts)
 TEST(RoundKey, LogsRoundsAndCopiesWithBuffObm)
 {
     EngineFixture f;
-    f.host.config.showBtnF = true;
-    f.host.config.buffObm = true;
+    f.host.config.extendedKeys = true;
+    f.host.config.copyResultToClipboard = true;
     f.press("3 . 1 4 1 5 9 F =");
     EXPECT_EQ(f.shown(), "3.142");
     EXPECT_EQ(joined(f.host.events), "3 . 1 4 1 5 9 Okr1 Okr2");
@@ -119,7 +119,7 @@ TEST(RoundKey, LogsRoundsAndCopiesWithBuffObm)
 TEST(RoundKey, WithoutBuffObmCopiesNothing)
 {
     EngineFixture f;
-    f.host.config.showBtnF = true;
+    f.host.config.extendedKeys = true;
     f.press("2 . 7 1 8 2 8 F =");
     EXPECT_EQ(f.shown(), "2.718");
     EXPECT_TRUE(f.host.copies.empty());
@@ -128,7 +128,7 @@ TEST(RoundKey, WithoutBuffObmCopiesNothing)
 TEST(RoundKey, AfterAnOperationKeyRoundsTheSecondOperand)
 {
     EngineFixture f;
-    f.host.config.showBtnF = true;
+    f.host.config.extendedKeys = true;
     f.press("2 . 5 5 5 5 + F = =");
     EXPECT_EQ(f.shown(), "5.1115") << "2.5555 + 2.556";
 }
@@ -136,7 +136,7 @@ TEST(RoundKey, AfterAnOperationKeyRoundsTheSecondOperand)
 TEST(RoundKey, IsRefusedInTheEState)
 {
     EngineFixture f;
-    f.host.config.showBtnF = true;
+    f.host.config.extendedKeys = true;
     f.press("9 5 1 4 7 8 6 * 7 5 *");
     f.host.clearRecords();
     f.registers().fMode = true; // as if F had been pressed before the overflow
@@ -148,15 +148,15 @@ TEST(RoundKey, IsRefusedInTheEState)
 TEST(RoundCommand, IgnoresTheEStateAndCarriesIntoIt)
 {
     EngineFixture f;
-    f.host.config.cbOkr = true;
-    f.host.config.eOkr = 2;
+    f.host.config.roundKeyEnabled = true;
+    f.host.config.roundingDecimals = 2;
     f.press("9 5 1 4 7 8 6 * 7 5 * O");
     EXPECT_EQ(f.shown(), "7.1400000 E") << "rounded, then padded again by the E state";
     EXPECT_EQ(joined(f.host.events).substr(joined(f.host.events).size() - 9), "Okr1 Okr2");
 
     EngineFixture g;
-    g.host.config.cbOkr = true;
-    g.host.config.eOkr = -1;
+    g.host.config.roundKeyEnabled = true;
+    g.host.config.roundingDecimals = -1;
     g.press("9 9 9 9 9 9 9 9 O");
     EXPECT_EQ(g.shown(), "1.0000000 E");
     expectFields(g.engine, "DigitCount=0 PointEntered=0 LastKey=9 FMode=0");
@@ -167,7 +167,7 @@ TEST(RoundKey, EndsAnEntryOfZeroPointCleanly)
     // "0." ends as "0": typing on must start a new number, never grow to nine digits.
     for (const char* keys : {". F = 1 2 3 4 5 6 7 8", ". 0 F = 1 2 3 4 5 6 7 8", "/-/ . F = 1 2 3 4 5 6 7 8"}) {
         EngineFixture f;
-        f.host.config.showBtnF = true;
+        f.host.config.extendedKeys = true;
         f.press(keys);
         EXPECT_EQ(f.shown(), "12345678") << keys;
     }
@@ -184,8 +184,8 @@ TEST(RoundCommand, DoesNothingWithoutCBOkr)
 TEST(RoundCommand, KeepsTheFModeAndTheLastKey)
 {
     EngineFixture f;
-    f.host.config.cbOkr = true;
-    f.host.config.showBtnF = true;
+    f.host.config.roundKeyEnabled = true;
+    f.host.config.extendedKeys = true;
     f.press("2 . 7 1 8 2 8 F O");
     EXPECT_EQ(f.shown(), "2.718");
     expectFields(f.engine, "FMode=1 LastKey=8 NumberEntered=1");

@@ -190,7 +190,7 @@ TEST_F(LogBuilderTest, RootAndRoundingTerms)
         const char* tail;
         const char* reg;
         int sign;
-        int eOkr;
+        int roundingDecimals;
         const char* event;
         const char* finished;
     };
@@ -210,7 +210,7 @@ TEST_F(LogBuilderTest, RootAndRoundingTerms)
         memo.setLines({});
         startLine(c.head, c.tail);
         setX(c.reg, c.sign);
-        host.config.eOkr = c.eOkr;
+        host.config.roundingDecimals = c.roundingDecimals;
         send({c.event});
         std::string inProgress(c.finished);
         inProgress.resize(inProgress.size() - 3);

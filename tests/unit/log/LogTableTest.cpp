@@ -39,10 +39,10 @@ protected:
     LogTable()
     {
         host.forwardLogEntry = [this](LogEvent event) { builder.addLogEntry(event); };
-        host.config.showBtnF = true;
-        host.config.cbOkr = true;
-        host.config.eOkr = 3;
-        host.config.typeOkr = 0;
+        host.config.extendedKeys = true;
+        host.config.roundKeyEnabled = true;
+        host.config.roundingDecimals = 3;
+        host.config.roundingRule = 0;
     }
 
     void press(const std::string& keys)

@@ -200,7 +200,7 @@ TEST_F(Program, StoredOptionsShowTheirControls)
     EXPECT_TRUE(functionLabel(face::FunctionLabel::LN)->isVisible());
     EXPECT_TRUE(fButton(false)->isVisible());
     EXPECT_TRUE(angleSwitch(false)->isVisible());
-    EXPECT_TRUE(faceSettingsFrom(store()).engine.showBtnF);
+    EXPECT_TRUE(faceSettingsFrom(store()).engine.extendedKeys);
 }
 
 // The window shows before any of its controls: showing a control is what first sets up the
@@ -338,9 +338,9 @@ TEST_F(Program, AValueGivenToTheStoreReachesTheFaceOnce)
     store().setFlag(Setting::ShowLog, true);
     EXPECT_TRUE(window->logPanel()->isVisible());
     store().setFlag(Setting::ShowNoActSeg, false);
-    EXPECT_FALSE(faceSettingsFrom(store()).showNoActSeg);
+    EXPECT_FALSE(faceSettingsFrom(store()).inactiveSegments);
     store().setInteger(Setting::TypeOkr, 2);
-    EXPECT_EQ(faceSettingsFrom(store()).engine.typeOkr, 2);
+    EXPECT_EQ(faceSettingsFrom(store()).engine.roundingRule, 2);
     EXPECT_EQ(laidOut.count(), 1);
 
     store().setFlag(Setting::NoKeyboard, false);

@@ -32,9 +32,9 @@ TEST_P(LayoutOnWidgets, EveryControlTakesItsPlace)
     const QRect logPanel = toQRect(e.logPanel);
     const QPoint memory(e.memory.x, e.memory.y);
     setOptions([](FaceSettings& s) {
-        s.engine.showBtnF = true;
+        s.engine.extendedKeys = true;
         s.showLog = true;
-        s.showMem = true;
+        s.memoryLabel = true;
     });
     showAtSize(e.size);
 
@@ -113,9 +113,9 @@ TEST_F(SizeChanges, BeforeAnySizeIsChosenTheControlsStandAtTheNormalSize)
     // A settings file with all four size keys 0 chooses no size: the face stays at the normal size,
     // and the options shown on it must still find their places there.
     setOptions([](FaceSettings& s) {
-        s.engine.showBtnF = true;
+        s.engine.extendedKeys = true;
         s.showLog = true;
-        s.showMem = true;
+        s.memoryLabel = true;
     });
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -29,7 +29,7 @@ TEST_F(Marks, ExtendedKeysHiddenUntilShowBtnF)
     router().pressFButton();
     EXPECT_FALSE(state().fMode);
 
-    setOptions([](FaceSettings& s) { s.engine.showBtnF = true; });
+    setOptions([](FaceSettings& s) { s.engine.extendedKeys = true; });
     for (int i = 0; i < kFunctionLabelCount; ++i) {
         const FaceLabel* l = functionLabel(static_cast<FunctionLabel>(i));
         EXPECT_TRUE(l->isVisible());
@@ -43,7 +43,7 @@ TEST_F(Marks, ExtendedKeysHiddenUntilShowBtnF)
 
 TEST_F(Marks, TheFButtonAndArcColourTheLabels)
 {
-    setOptions([](FaceSettings& s) { s.engine.showBtnF = true; });
+    setOptions([](FaceSettings& s) { s.engine.extendedKeys = true; });
     showAtSize(2);
     QTest::mouseClick(fButton(false), Qt::LeftButton);
     EXPECT_TRUE(state().fMode);
@@ -79,7 +79,7 @@ TEST_F(Marks, TheSwitchTogglesTheAngleUnitEvenWithoutTheExtendedKeys)
     showAtSize(2);
     router().pressAngleSwitch();
     EXPECT_TRUE(state().radians);
-    setOptions([](FaceSettings& s) { s.engine.showBtnF = true; });
+    setOptions([](FaceSettings& s) { s.engine.extendedKeys = true; });
     EXPECT_TRUE(angleSwitch(true)->isVisible());
     EXPECT_FALSE(angleSwitch(false)->isVisible());
     QTest::mouseClick(angleSwitch(true), Qt::LeftButton);
@@ -105,7 +105,7 @@ TEST_F(Marks, StripMarksStandInWhenTheKeysAreCutOff)
     setOptions([](FaceSettings& s) {
         s.noKeyboard = false;
         s.onlyDisplay = true;
-        s.engine.showBtnF = true;
+        s.engine.extendedKeys = true;
     });
     EXPECT_FALSE(fButton(false)->isVisible());
     EXPECT_FALSE(angleSwitch(true)->isVisible());
@@ -139,7 +139,7 @@ TEST_F(Marks, TheStripMarksPaintInsideTheWindowAndBesideThePin)
     for (int size = 1; size <= 4; ++size) {
         for (const bool indicatorOnly : {true, false}) {
             setOptions([indicatorOnly](FaceSettings& s) {
-                s.engine.showBtnF = true;
+                s.engine.extendedKeys = true;
                 s.onlyDisplay = indicatorOnly;
                 s.noKeyboard = !indicatorOnly;
             });
@@ -168,7 +168,7 @@ TEST_F(Marks, TheStripMarksPaintInsideTheWindowAndBesideThePin)
 
 TEST_F(Marks, EachExponentTouchesItsBase)
 {
-    setOptions([](FaceSettings& s) { s.engine.showBtnF = true; });
+    setOptions([](FaceSettings& s) { s.engine.extendedKeys = true; });
     for (int size = 1; size <= 4; ++size) {
         showAtSize(size);
         for (const auto& [base, part] :
@@ -206,8 +206,8 @@ TEST_F(Marks, ActivityMarkAndWindowButtons)
     EXPECT_EQ(minimize.count(), 1);
 
     setOptions([](FaceSettings& s) {
-        s.inAct = true;
-        s.showSl = false;
+        s.activityMark = true;
+        s.windowButtons = false;
     });
     EXPECT_FALSE(stayOnTopButton()->isVisible());
     EXPECT_TRUE(activityMark()->isVisible());
@@ -244,7 +244,7 @@ TEST_F(Marks, LogPanelAndMemoryLabelFollowTheirOptions)
     EXPECT_FALSE(isShown(QStringLiteral("memoryLabel")));
     setOptions([](FaceSettings& s) {
         s.showLog = true;
-        s.showMem = true;
+        s.memoryLabel = true;
     });
     EXPECT_TRUE(window->logPanel()->isVisible());
     EXPECT_TRUE(memoryLabel()->isVisible());
@@ -268,15 +268,15 @@ TEST_F(Marks, ThePointerPollRunsOnlyWhileAnOptionUsesIt)
 {
     showAtSize(2);
     EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
-    setOptions([](FaceSettings& s) { s.showKeybMouse = true; });
+    setOptions([](FaceSettings& s) { s.fullFaceOnHover = true; });
     EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
     EXPECT_EQ(program->hoverLook().pointerTimer().interval(), 300);
     setOptions([](FaceSettings& s) {
-        s.showKeybMouse = false;
-        s.noAlphaMouse = true;
+        s.fullFaceOnHover = false;
+        s.opaqueOnHover = true;
     });
     EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
-    setOptions([](FaceSettings& s) { s.noAlphaMouse = false; });
+    setOptions([](FaceSettings& s) { s.opaqueOnHover = false; });
     EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
 }
 
@@ -284,8 +284,8 @@ TEST_F(Marks, TheFullFaceWhileThePointerIsOverTheWindow)
 {
     setOptions([](FaceSettings& s) {
         s.onlyDisplay = true;
-        s.showKeybMouse = true;
-        s.engine.showBtnF = true;
+        s.fullFaceOnHover = true;
+        s.engine.extendedKeys = true;
     });
     showAtSize(2);
     window->move(300, 200);
@@ -318,7 +318,7 @@ TEST_F(Marks, TheFullFaceWhileThePointerIsOverTheWindow)
     // Switching the option off drops the hover face at once.
     program->hoverLook().pollPointer();
     EXPECT_TRUE(program->hoverLook().hoverFullFace());
-    setOptions([](FaceSettings& s) { s.showKeybMouse = false; });
+    setOptions([](FaceSettings& s) { s.fullFaceOnHover = false; });
     EXPECT_FALSE(program->hoverLook().hoverFullFace());
     EXPECT_EQ(window->size(), QSize(266, 39));
 }
@@ -328,7 +328,7 @@ TEST_F(Marks, ShowNoActSegRedrawsTheIndicator)
     showAtSize(2);
     settle();
     const QImage withSegments = indicatorImage();
-    setOptions([](FaceSettings& s) { s.showNoActSeg = false; });
+    setOptions([](FaceSettings& s) { s.inactiveSegments = false; });
     EXPECT_NE(indicatorImage(), withSegments);
     IndicatorRenderer reference;
     EXPECT_EQ(indicatorImage(), reference.draw(IndicatorValue{"0", false, false, false}, 2, 1080, false));

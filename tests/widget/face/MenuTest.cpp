@@ -89,7 +89,7 @@ TEST_F(PopupMenu, ARightClickOpensTheMenu)
     EXPECT_TRUE((&menu())->isVisible());
     (&menu())->hide();
     // Over a label too.
-    setOptions([](FaceSettings& s) { s.showMem = true; });
+    setOptions([](FaceSettings& s) { s.memoryLabel = true; });
     QWidget* label = memoryLabel();
     QContextMenuEvent onLabel(QContextMenuEvent::Mouse, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(label, &onLabel);

@@ -169,7 +169,7 @@ TEST_F(MouseOnFace, WithKeyDownOffTheFaceNeverChangesButKeysWork)
 
 TEST_F(MouseOnFace, BuffObmCopiesTheResultOnEveryLeftRelease)
 {
-    setOptions([](FaceSettings& s) { s.engine.buffObm = true; });
+    setOptions([](FaceSettings& s) { s.engine.copyResultToClipboard = true; });
     showAtSize(2);
     clickAll("1 2 / 8 =");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1.5"));

@@ -447,7 +447,7 @@ TEST_F(Keyboard, ActivationForgetsHeldKeys)
 
 TEST_F(Keyboard, FKeyAndAngleUnitRepeatWhileHeld)
 {
-    setOptions([](FaceSettings& s) { s.engine.showBtnF = true; });
+    setOptions([](FaceSettings& s) { s.engine.extendedKeys = true; });
     const bool before = state().fMode;
     down("f");
     down("f", true);
