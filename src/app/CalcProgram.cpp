@@ -12,8 +12,8 @@ namespace calc {
 
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
     : m_platform(platform), m_calculator(programDir), m_window(m_calculator.log(), m_calculator.logBuilder()),
-      m_controller(m_window, platform), m_keySound(programDir / sound::kSoundBackendFileName,
-                                                   [&messages](const std::string& text) { messages.show(text); }),
+      m_controller(m_window, platform),
+      m_keySound(soundBackendFile(programDir), [&messages](const std::string& text) { messages.show(text); }),
       m_settings(programDir, m_calculator, m_window, m_controller, messages, platform, m_keySound),
       m_settingsModel(m_settings.store(), m_settings),
       m_about(QString::fromStdString(HelpFiles::helpFolder(programDir).string())),
