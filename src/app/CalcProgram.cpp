@@ -13,8 +13,7 @@ namespace calc {
 CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
     : m_platform(platform), m_calculator(programDir), m_window(m_calculator.logView()),
       m_controller(m_window, platform), m_look(m_window, platform), m_numLock(platform),
-      m_keySound(programDir / sound::kSoundBackendFileName,
-                 [&messages](const std::string& text) { messages.show(text); }),
+      m_keySound(soundBackendFile(programDir), [&messages](const std::string& text) { messages.show(text); }),
       m_settings(programDir, SettingsTargets{m_calculator, m_window, m_controller, m_look, m_numLock, m_keySound,
                                              messages, platform}),
       m_settingsModel(m_settings.store(), m_settings),

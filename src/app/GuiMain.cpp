@@ -3,48 +3,24 @@
 #include "app/CalcProgram.h"
 #include "app/MessageBoxes.h"
 #include "platform/Platform.h"
+#include "platform/TerminationSignals.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QSocketNotifier>
 
-#include <array>
-#include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace calc {
 
 namespace {
 
-// SIGTERM and SIGINT (a logout, a kill, Ctrl+C in a terminal) end the program as "Выход" does:
-// the handler only writes a byte into a socket pair, and the event loop reads it and quits, so
-// that everything to be saved is saved on the user-interface thread.
-int g_signalPipe[2] = {-1, -1};
+// A logout, a kill or Ctrl+C in a terminal ends the program as "Выход" does: the platform turns
+// the request into a readable handle, and the event loop quits, so that everything to be saved is
+// saved on the user-interface thread.
 bool g_endRequested = false;
-
-extern "C" void onTerminationSignal(int)
-{
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
-    errno = saved;
-}
-
-bool installTerminationHandlers()
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
-        return false;
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
-}
 
 } // namespace
 
@@ -61,13 +37,12 @@ int runGui(int argc, char** argv)
     if (single.handOverToRunningCopy(programDir))
         return 0;
 
-    const bool signalsHandled = installTerminationHandlers();
+    const platform::NativeHandle endRequests = platform::watchTerminationRequests();
     std::unique_ptr<QSocketNotifier> signalNotifier;
-    if (signalsHandled) {
-        signalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[1], QSocketNotifier::Read);
-        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [] {
-            std::array<char, 16> drained{};
-            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], drained.data(), drained.size());
+    if (endRequests != platform::kNoHandle) {
+        signalNotifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(endRequests), QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [endRequests] {
+            platform::drainTerminationRequests(endRequests);
             // Before the event loop runs (a message box during the start) quit() would be lost.
             g_endRequested = true;
             QCoreApplication::exit(0);

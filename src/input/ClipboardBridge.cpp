@@ -1,6 +1,7 @@
 #include "input/ClipboardBridge.h"
 
 #include "platform/Platform.h"
+#include "platform/System.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,8 +14,8 @@ namespace calc::input {
 
 namespace {
 
-// Sets the text and tells whether the program now holds the clipboard. Under X11 a failure shows
-// as not owning it; elsewhere the text reads back in-process.
+// Sets the text and tells whether the program now holds the clipboard: where the clipboard does
+// not read back at once, a failure shows only as not owning it.
 bool setWithQt(const QString& text)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -23,7 +24,8 @@ bool setWithQt(const QString& text)
     clipboard->setText(text);
     if (clipboard->ownsClipboard())
         return true;
-    return QGuiApplication::platformName() != QLatin1String("xcb") && clipboard->text() == text;
+    return platform::clipboardReadsBackAtOnce(QGuiApplication::platformName().toStdString()) &&
+           clipboard->text() == text;
 }
 
 } // namespace

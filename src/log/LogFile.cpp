@@ -1,16 +1,12 @@
 #include "log/LogFile.h"
 
+#include "platform/Files.h"
 #include "util/Cp1251.h"
-#include "util/FileReplace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace calc {
 
@@ -39,18 +35,11 @@ std::vector<std::string> splitLines(const std::string& bytes)
     return lines;
 }
 
-bool readAt(int fd, std::string& into, off_t offset, std::size_t count)
+bool prependAt(const platform::RegularFileReader& file, std::string& into, std::int64_t offset, std::size_t count)
 {
     std::string chunk(count, '\0');
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, chunk.data() + done, count - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
+    if (!file.readAt(offset, chunk.data(), count))
+        return false;
     into.insert(0, chunk);
     return true;
 }
@@ -60,18 +49,16 @@ bool readAt(int fd, std::string& into, off_t offset, std::size_t count)
 // line of a piece that starts inside the file may be cut (or be the LF of a CR LF): it is dropped.
 bool readKeptLines(const std::filesystem::path& path, std::vector<std::string>& lines, std::size_t piece)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    platform::RegularFileReader file;
+    if (!file.open(path))
         return false;
-    struct stat st
-    {
-    };
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = true;
     std::string tail;
-    off_t start = ok ? st.st_size : 0;
+    std::int64_t start = file.size();
     while (ok) {
-        const off_t from = start > static_cast<off_t>(piece) ? start - static_cast<off_t>(piece) : 0;
-        ok = readAt(fd, tail, from, static_cast<std::size_t>(start - from));
+        const auto pieceSize = static_cast<std::int64_t>(piece);
+        const std::int64_t from = start > pieceSize ? start - pieceSize : 0;
+        ok = prependAt(file, tail, from, static_cast<std::size_t>(start - from));
         start = from;
         if (!ok)
             break;
@@ -84,7 +71,6 @@ bool readKeptLines(const std::filesystem::path& path, std::vector<std::string>& 
         }
         piece *= 2;
     }
-    ::close(fd);
     if (ok && lines.size() > static_cast<std::size_t>(kLogFileMaxLines))
         lines.erase(lines.begin(), lines.end() - kLogFileMaxLines);
     return ok;
@@ -117,7 +103,7 @@ bool saveLogFile(const std::filesystem::path& path, MemoLog& memo)
         bytes += cp1251::fromUtf8(line);
         bytes += "\r\n";
     }
-    return replaceFileAtomically(path, bytes);
+    return platform::replaceFileAtomically(path, bytes);
 }
 
 bool saveLogOnDeactivation(const std::filesystem::path& path, MemoLog& memo, LogBuilder& builder)

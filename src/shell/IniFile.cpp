@@ -8,20 +8,13 @@
 #include <exception>
 #include <system_error>
 
-#include <sys/stat.h>
-
 namespace calc {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 std::string_view trim(std::string_view s)
 {
-    return text::trimIf(s, isBlank);
+    return text::trimIf(s, text::isBlank);
 }
 
 // Case folding of one Windows-1251 byte: Latin and Cyrillic capitals to their small letters.
@@ -158,7 +151,7 @@ std::string encodeValue(std::string_view utf8)
         if (c == '\r' || c == '\n')
             c = '?';
     }
-    const bool padded = !bytes.empty() && (isBlank(bytes.front()) || isBlank(bytes.back()));
+    const bool padded = !bytes.empty() && (text::isBlank(bytes.front()) || text::isBlank(bytes.back()));
     const bool quoted = bytes.size() >= 2 && bytes.front() == '"' && bytes.back() == '"';
     if (padded || quoted)
         return '"' + bytes + '"';
@@ -175,12 +168,12 @@ IniFile::IniFile(std::filesystem::path path, std::vector<std::string> indexedKey
 
 bool IniFile::exists() const
 {
-    return regularFileStamp(m_path).has_value();
+    return platform::regularFileStamp(m_path).has_value();
 }
 
 void IniFile::refresh() const
 {
-    const auto stamp = regularFileStamp(m_path);
+    const auto stamp = platform::regularFileStamp(m_path);
     if (!stamp) {
         m_loaded = true;
         m_present = false;
@@ -191,8 +184,8 @@ void IniFile::refresh() const
     if (m_loaded && m_present && *stamp == m_stamp && m_stamp.settled())
         return;
     std::string bytes;
-    FileStamp readStamp;
-    if (!readFileBytes(m_path, bytes, &readStamp)) {
+    platform::FileStamp readStamp;
+    if (!platform::readFileBytes(m_path, bytes, &readStamp)) {
         m_loaded = false; // unreadable: try again next time
         m_present = false;
         m_bytes.clear();
@@ -406,10 +399,7 @@ bool IniFile::commitBatch()
         refresh();
         // Something that is not a readable regular file (a folder, a file we may not read) is
         // not replaced; a link to nothing is, by a regular file.
-        struct stat st
-        {
-        };
-        if (!m_present && ::stat(m_path.c_str(), &st) == 0) {
+        if (!m_present && platform::entryExists(m_path)) {
             m_changes.clear();
             return false;
         }
@@ -422,11 +412,11 @@ bool IniFile::commitBatch()
         m_changes.clear();
         if (m_present && bytes == m_bytes)
             return true;
-        if (!replaceFileAtomically(m_path, bytes))
+        if (!platform::replaceFileAtomically(m_path, bytes))
             return false;
         m_bytes = std::move(bytes);
         m_sections.clear();
-        const auto stamp = regularFileStamp(m_path);
+        const auto stamp = platform::regularFileStamp(m_path);
         m_present = stamp.has_value();
         m_loaded = m_present;
         if (stamp)

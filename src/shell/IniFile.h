@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/FileReplace.h"
+#include "platform/Files.h"
 
 #include <filesystem>
 #include <map>
@@ -91,7 +91,7 @@ private:
     mutable bool m_loaded = false;
     mutable bool m_present = false;
     mutable std::string m_bytes;
-    mutable FileStamp m_stamp;
+    mutable platform::FileStamp m_stamp;
     mutable std::map<std::string, SectionIndex> m_sections; // folded section name
 
     bool m_batch = false;

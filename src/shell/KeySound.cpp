@@ -1,5 +1,7 @@
 #include "shell/KeySound.h"
 
+#include "platform/System.h"
+
 #include <QFile>
 #include <QLibrary>
 #include <QString>
@@ -13,6 +15,11 @@ namespace {
 constexpr unsigned long kKeyPauseMs = 10;
 
 } // namespace
+
+std::filesystem::path soundBackendFile(const std::filesystem::path& programDir)
+{
+    return programDir / platform::loadableModuleFileName(sound::kSoundBackendName);
+}
 
 std::unique_ptr<sound::SoundPlayer> loadSoundBackend(QLibrary& library)
 {

@@ -58,6 +58,9 @@ private:
     bool m_filePending = false;
 };
 
+// The audio back end library beside the program in programDir.
+std::filesystem::path soundBackendFile(const std::filesystem::path& programDir);
+
 // Loads the audio back end library and makes its player; nothing when it cannot be loaded (the
 // program then stays silent). The library stays loaded after `library` is destroyed.
 std::unique_ptr<sound::SoundPlayer> loadSoundBackend(QLibrary& library);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InstanceChannel.h"
+
 #include <QObject>
 #include <QString>
 
@@ -49,7 +51,7 @@ public:
     // also when the lock cannot be made at all (then there is no check rather than no program).
     bool tryBecomePrimary();
     bool isPrimary() const { return m_primary; }
-    bool isListening() const { return m_listenFd >= 0; }
+    bool isListening() const { return m_server.isListening(); }
 
     // Sends the restore request to the running copy, waiting up to timeoutMs for it to listen
     // (it may be starting) and to answer. True only when the running copy took the request.
@@ -74,12 +76,13 @@ signals:
 private:
     void listen();
     void acceptConnections();
-    void serveConnection(int fd);
+    void serveConnection(platform::NativeHandle connection);
 
     QString m_key;
     QString m_folder;
-    int m_lockFd = -1;
-    int m_listenFd = -1;
+    // The lock is given up after the channel is gone: members go in reverse order.
+    platform::InstanceLock m_lock;
+    platform::ChannelServer m_server;
     QSocketNotifier* m_listenNotifier = nullptr;
     bool m_primary = false;
 };

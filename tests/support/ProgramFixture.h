@@ -5,7 +5,7 @@
 #include "face/CalcWindow.h"
 #include "face/FaceControls.h"
 #include "face/geometry/HitMap.h"
-#include "platform/fake/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "support/TempProgramDir.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "platform/xdg/XdgAutostart.h"
 
-#include "util/FileReplace.h"
+#include "platform/Files.h"
 
 #include <system_error>
 

@@ -25,7 +25,7 @@ public:
 // The back end library's one exported function: a new player, owned by the caller.
 using CreateSoundPlayerFunction = SoundPlayer* (*)();
 inline constexpr const char* kCreateSoundPlayerSymbol = "calc_create_sound_player";
-// The back end's file name, beside the program.
-inline constexpr const char* kSoundBackendFileName = "libcalc_sound.so";
+// The back end library as the build names it; the system decides its file name.
+inline constexpr const char* kSoundBackendName = "calc_sound";
 
 } // namespace calc::sound

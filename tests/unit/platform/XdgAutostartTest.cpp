@@ -1,6 +1,6 @@
 #include "platform/xdg/XdgAutostart.h"
+#include "platform/Files.h"
 #include "support/TempProgramDir.h"
-#include "util/FileReplace.h"
 
 #include <gtest/gtest.h>
 

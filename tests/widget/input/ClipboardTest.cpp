@@ -2,7 +2,7 @@
 // held by another program, and texts refused before they reach the engine (too long, binary, an
 // owner that does not answer).
 #include "input/ClipboardBridge.h"
-#include "platform/fake/FakePlatform.h"
+#include "support/FakePlatform.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "shell/HoverLook.h"
 #include "app/Calculator.h"
 #include "face/CalcWindow.h"
-#include "platform/fake/FakePlatform.h"
+#include "support/FakePlatform.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

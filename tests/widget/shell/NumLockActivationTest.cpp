@@ -1,7 +1,7 @@
 // NumLock as the activation key on its own, with the recording desktop: which changes of the light
 // are the user's requests, and every press the class makes.
 #include "shell/NumLockActivation.h"
-#include "platform/fake/FakePlatform.h"
+#include "support/FakePlatform.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "util/FileReplace.h"
+#include "platform/Files.h"
 
 #include <chrono>
 #include <string_view>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace calc {
+namespace calc::platform {
 
 namespace {
 
@@ -30,14 +30,15 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-long long nanoseconds(const timespec& t)
+std::int64_t nanoseconds(const timespec& t)
 {
-    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
 
 FileStamp stampOf(const struct stat& st)
 {
-    return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 constexpr std::string_view kTempMarker = ".tmp";
@@ -146,7 +147,7 @@ bool FileStamp::settled() const
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    constexpr long long kSettleNs = 2'000'000'000LL;
+    constexpr std::int64_t kSettleNs = 2'000'000'000LL;
     return nanoseconds(now) - modifiedNs > kSettleNs && nanoseconds(now) - changedNs > kSettleNs;
 }
 
@@ -158,6 +159,14 @@ std::optional<FileStamp> regularFileStamp(const std::filesystem::path& path)
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return stampOf(st);
+}
+
+bool entryExists(const std::filesystem::path& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0;
 }
 
 bool readFileBytes(const std::filesystem::path& path, std::string& bytes, FileStamp* stamp)
@@ -196,4 +205,48 @@ bool replaceFileAtomically(const std::filesystem::path& path, const std::string&
     return replaceFileImpl(path, bytes);
 }
 
-} // namespace calc
+RegularFileReader::~RegularFileReader()
+{
+    if (m_handle != kNoHandle)
+        ::close(static_cast<int>(m_handle));
+}
+
+bool RegularFileReader::open(const std::filesystem::path& path)
+{
+    if (m_handle != kNoHandle)
+        ::close(static_cast<int>(m_handle));
+    m_handle = kNoHandle;
+    m_size = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_handle = fd;
+    m_size = static_cast<std::int64_t>(st.st_size);
+    return true;
+}
+
+bool RegularFileReader::readAt(std::int64_t offset, char* buffer, std::size_t count) const
+{
+    if (m_handle == kNoHandle)
+        return false;
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(static_cast<int>(m_handle), buffer + done, count - done,
+                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace calc::platform

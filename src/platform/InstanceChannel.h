@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/NativeHandle.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace calc::platform {
+
+// What the single-copy rule needs of the system: a lock that only one process of the user holds
+// and that the system drops when its holder dies, and a local channel on which the holder listens
+// for requests of later copies. Plain C++: the caller watches the listening handle and the
+// connections with its event loop.
+
+// The user's identity as text, the same for every process of this user ("1000").
+std::string userId();
+
+// A real folder (not a link) owned by this user, with no rights for anybody else.
+bool isPrivateFolder(const std::filesystem::path& folder);
+
+// The user's own runtime folder when it is private to the user; otherwise the folder
+// "<programName>-<user>" in tempFolder, made private to the user, used only when it is a real
+// folder of this user that nobody else may enter. Empty when neither is.
+std::filesystem::path privateRuntimeFolder(const std::filesystem::path& tempFolder, std::string_view programName);
+
+// The lock of the running copy, held from tryLock() until the object is destroyed. The lock
+// file itself stays: removing it could let two later copies lock two different files.
+class InstanceLock
+{
+public:
+    enum class Result
+    {
+        Taken,      // this process holds the lock now
+        Held,       // another live process holds it
+        Unavailable // the lock file cannot be made or locked at all
+    };
+
+    InstanceLock() = default;
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    ~InstanceLock();
+
+    Result tryLock(const std::filesystem::path& lockFile);
+    bool held() const { return m_handle != kNoHandle; }
+
+private:
+    NativeHandle m_handle = kNoHandle;
+};
+
+// The running copy's end of the channel. Listening replaces a channel left behind by a copy that
+// died (only the lock holder listens); the channel is removed when the object is destroyed.
+class ChannelServer
+{
+public:
+    ChannelServer() = default;
+    ChannelServer(const ChannelServer&) = delete;
+    ChannelServer& operator=(const ChannelServer&) = delete;
+    ~ChannelServer();
+
+    // Only this user may connect. False when the channel cannot be made.
+    bool listen(const std::filesystem::path& channel);
+    bool isListening() const { return m_handle != kNoHandle; }
+    // Readable when a connection waits to be accepted.
+    NativeHandle handle() const { return m_handle; }
+    // The next waiting connection, never blocking; kNoHandle when none waits. The caller closes it
+    // with closeConnection().
+    NativeHandle accept();
+
+private:
+    NativeHandle m_handle = kNoHandle;
+    std::filesystem::path m_channel;
+};
+
+// What one read of a connection gave.
+struct Received
+{
+    enum class Kind
+    {
+        Data,    // size bytes (at least one)
+        Nothing, // nothing there yet: wait for the connection to be readable again
+        Closed,  // the other side closed the connection
+        Failed
+    };
+    Kind kind = Kind::Failed;
+    std::size_t size = 0;
+};
+
+// Reads what is there, up to capacity bytes, without waiting.
+Received receiveSome(NativeHandle connection, char* buffer, std::size_t capacity);
+// Sends the bytes without waiting; a connection the other side closed is no error to the sender.
+void sendWithoutWaiting(NativeHandle connection, std::string_view bytes);
+void closeConnection(NativeHandle connection);
+
+// A later copy's one request to the running copy.
+struct Exchange
+{
+    enum class Result
+    {
+        Answered,     // answer holds the first byte of the reply
+        NotListening, // nobody listens on the channel (yet)
+        Failed        // no channel can be made, or the request or its answer went wrong
+    };
+    Result result = Result::Failed;
+    char answer = 0;
+};
+
+// Connects to the channel, sends the request and waits up to timeoutMs for the first byte of the
+// answer.
+Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view request, int timeoutMs);
+
+} // namespace calc::platform

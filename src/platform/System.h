@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace calc::platform {
+
+// The file name the system gives a library loaded at run time that the build names baseName
+// ("calc_sound" is "libcalc_sound.so" here).
+std::string loadableModuleFileName(std::string_view baseName);
+
+// Whether text put on the clipboard can be read back at once in-process under the named Qt
+// platform plugin. Where the clipboard is a conversation between programs (X11), a text that did
+// not go in shows only as the program not owning the clipboard.
+bool clipboardReadsBackAtOnce(std::string_view guiPlatformName);
+
+} // namespace calc::platform
