@@ -85,7 +85,10 @@ TEST_F(MouseOnFace, TheRightButtonPressesNothingMovesNothingAndRestartsTheRepeat
     EXPECT_FALSE(pressAt(Qt::RightButton, p.x(), p.y() - faceTop()));
     EXPECT_EQ(state().lastKey, std::nullopt);
     EXPECT_TRUE(calculator().repeatGuard().isActive());
-    EXPECT_EQ(calculator().repeatGuard().interval(), 20);
+    // The guard runs out by itself; the same key then counts.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calculator().repeatGuard().isActive(); }, 20000));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(state().lastKey, Key::Digit7);
 }
 
 TEST_F(MouseOnFace, TheSameKeyTwiceWithinTheGuardCountsOnce)
@@ -174,6 +177,16 @@ TEST_F(MouseOnFace, BuffObmCopiesTheResultOnEveryLeftRelease)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1.5"));
     clickAll("/-/");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("-1.5"));
+}
+
+TEST_F(MouseOnFace, WithoutBuffObmAReleaseLeavesTheClipboardAlone)
+{
+    setOptions([](FaceSettings& s) { s.engine.buffObm = false; });
+    showAtSize(2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("another program's text"));
+    clickAll("1 2 / 8 = /-/");
+    EXPECT_EQ(state().regX, "1.5");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("another program's text"));
 }
 
 TEST_F(MouseOnFace, TheIndicatorShowsTheNumberAfterTheBlink)
