@@ -73,6 +73,12 @@ protected:
         // Our own window: other programs may show calculators at the same time.
         m_window = m_copy->waitForWindow();
         ASSERT_FALSE(m_window.isEmpty()) << "the calculator window did not appear";
+        // The start's own work, the first activation with it (which puts the window back at its
+        // stored place), is over once the program has gone quiet: only then is the window the
+        // test's to move.
+        if (m_goesQuiet) {
+            ASSERT_TRUE(m_copy->waitUntilQuiet(1000)) << "the program did not go quiet after its start";
+        }
 
         // The window manager puts the window in a frame of its own; the pointer reports either.
         const QString tree =
@@ -135,6 +141,8 @@ protected:
     }
 
     bool m_launchInSetUp = true;
+    // False where the program keeps waking up by design (a sound stream open on a server).
+    bool m_goesQuiet = true;
     ProgramFolderCopy m_folder;
     std::unique_ptr<Copy> m_copy;
     QString m_window;

@@ -205,5 +205,17 @@ TEST_F(MouseOnFace, TheIndicatorShowsTheNumberAfterTheBlink)
     EXPECT_EQ(indicatorRect(), QRect(IndicatorRenderer::place(2, 266, 479, 0), QSize(280, 28)));
 }
 
+TEST_F(MouseOnFace, WithoutBlinkTheIndicatorShowsTheNumberAtOnce)
+{
+    setOptions([](FaceSettings& s) { s.engine.blink = false; });
+    showAtSize(2);
+    const QPoint p = keyPoint("7");
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_FALSE(calculator().blinkTimer().isActive());
+    IndicatorRenderer reference;
+    EXPECT_EQ(indicatorImage(), reference.draw(IndicatorValue{"7", false, false, false}, 2, 1080, true));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
+}
+
 } // namespace
 } // namespace calc::face::testing

@@ -65,8 +65,12 @@ TEST_F(ProgramOnScreen, AFirstStartWritesSizeAndPlaceAndSigtermSavesEveryKey)
     EXPECT_EQ(g[QStringLiteral("X")].toStdString(), fileValue("PositionLeft"));
     EXPECT_EQ(g[QStringLiteral("Y")].toStdString(), fileValue("PositionTop"));
 
+    // Moved once the start's own work (the first activation, which reads the place back) is over,
+    // and the end comes once the program has taken the move in.
+    ASSERT_TRUE(copy->waitUntilQuiet(1000)) << "the program did not go quiet after its start";
     xdotool({QStringLiteral("windowmove"), window, QStringLiteral("100"), QStringLiteral("150")});
     ASSERT_TRUE(waitUntil([&] { return geometryOf(window)[QStringLiteral("X")] == QStringLiteral("100"); }));
+    ASSERT_TRUE(copy->waitUntilQuiet(1000)) << "the program did not go quiet after the move";
 
     ASSERT_TRUE(copy->end(SIGTERM));
     // Every key, once.

@@ -72,6 +72,7 @@ protected:
         QTextStream(&ini) << "[Settings]\r\nSound=" << sound << "\r\nFileSound=" << file << "\r\n";
         ini.close();
         m_soundOn = std::string_view(sound) == "1";
+        m_goesQuiet = !m_soundOn;
         ASSERT_NO_FATAL_FAILURE(launch(m_pulse.clientEnvironment()));
         ASSERT_NO_FATAL_FAILURE(moveAside());
     }
@@ -158,6 +159,7 @@ TEST_F(KeySoundSession, WithoutAnAudioServerTheProgramStaysSilentAndWorks)
     QTextStream(&ini) << "[Settings]\r\nSound=1\r\nFileSound=Button1.wav\r\n";
     ini.close();
     QProcessEnvironment noServer;
+    m_goesQuiet = false;
     noServer.insert(QStringLiteral("PULSE_SERVER"),
                     QStringLiteral("unix:") + m_folder.scratchPath() + QStringLiteral("/no-such-server"));
     ASSERT_NO_FATAL_FAILURE(launch(noServer));
