@@ -11,6 +11,7 @@
 # A benchmark, not a test: run it on a quiet machine and read the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 
 runs=${1:-9}
 shift || true
@@ -27,17 +28,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A copy of the program folder, so that the benchmark's sys.ini and log.txt stay out of the build.
-cp -r build/release/Calc_TR48 "$work/"
-rm -f "$work/Calc_TR48/Sys/sys.ini" "$work/Calc_TR48/Sys/log.txt"
-mkdir -m 0700 "$work/runtime"
+copy_program_folder build/release/Calc_TR48 "$work"
+start_xvfb "$work/xvfb.log" || exit 1
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-read -r -t 10 -u "$displayfd" display || true
-exec {displayfd}<&-
-[ -n "$display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-
-DISPLAY=":$display" XDG_RUNTIME_DIR="$work/runtime" python3 bench/startup/startup.py --runs "$runs" "$@" \
+XDG_RUNTIME_DIR="$work/runtime" python3 bench/startup/startup.py --runs "$runs" "$@" \
     "$work/Calc_TR48/calc_tr48" build/release/bench/startup/bench_minimal_window

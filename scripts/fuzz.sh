@@ -11,6 +11,7 @@
 # FUZZ_JOBS sets the parallel workers per target (default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 
 seconds=${1:-3600}
 shift || true
@@ -27,8 +28,7 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+use_sanitizer_options
 status=0
 for t in "${targets[@]}"; do
     work=build/fuzz/corpus/$t

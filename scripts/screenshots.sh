@@ -4,6 +4,7 @@
 # PROGRAM_FOLDER is a built program folder (build/release/Calc_TR48); it is copied, never changed.
 # Needs a display (the x-session) and ImageMagick's import.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM_FOLDER OUT_FOLDER" >&2; exit 2; }
 src=$(cd "$1" && pwd)
 mkdir -p "$2"
@@ -15,18 +16,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp -r "$src" "$work/Calc_TR48"
-rm -f "$work/Calc_TR48/Sys/sys.ini" "$work/Calc_TR48/Sys/log.txt"
+copy_program_folder "$src" "$work"
 export CALC_NO_MESSAGE_BOXES=1 XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$work/runtime"
 
 window_id() { # the calculator's window, once mapped
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^Calc_TR48$' 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
+    wait_for 30 sh -c "xdotool search --onlyvisible --name '^Calc_TR48\$' | grep -q ." || return 1
+    xdotool search --onlyvisible --name '^Calc_TR48$' | head -1
 }
 
 start() { # start SIZE NOKEYBOARD ONLYDISPLAY

@@ -5,6 +5,7 @@
 # Window tests run inside a private X session that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 scripts/deps.sh
 
 jobs=$(nproc)
@@ -21,9 +22,7 @@ scripts/x-session.sh run -- ctest --preset dev -j "$jobs"
 echo "== sanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+use_sanitizer_options
 scripts/x-session.sh run -- ctest --preset asan -j "$jobs"
 
 echo "== fuzz targets, briefly"

@@ -10,6 +10,7 @@
 # A session that cannot start (no Xvfb, no window manager) is an error, never a quiet run
 # without a display: the window tests must not pass by being skipped.
 set -uo pipefail
+. "$(dirname "$0")/lib.sh"
 
 [ "${1:-}" = "run" ] || { echo "usage: $0 run -- COMMAND..." >&2; exit 2; }
 shift
@@ -35,38 +36,25 @@ fail() {
     exit 1
 }
 
-wait_for() { # wait_for SECONDS COMMAND...
-    local deadline=$((SECONDS + $1)); shift
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.05
-    done
-}
-
 for tool in Xvfb openbox trayer xcompmgr xdpyinfo xprop xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it); the window tests cannot run"
 done
 
-# Xvfb picks a free display itself and writes its number into the pipe once it listens.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
-pids+=($!)
-display=""
-read -r -t 10 -u "$displayfd" display || true
-exec {displayfd}<&-
-[ -n "$display" ] || { cat "$workdir/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$display"
-wait_for 10 xdpyinfo || { cat "$workdir/xvfb.log" >&2; fail "Xvfb on $DISPLAY does not answer"; }
+xvfb_pid=""
+start_xvfb "$workdir/xvfb.log"
+started=$?
+[ -n "$xvfb_pid" ] && pids+=("$xvfb_pid")
+[ $started -eq 0 ] || fail "no X server; the window tests cannot run"
 
 openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 pids+=($!)
-wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     { cat "$workdir/openbox.log" >&2; fail "the openbox window manager did not start"; }
 
 # The compositor: ready once its selection window exists.
 xcompmgr >"$workdir/xcompmgr.log" 2>&1 &
 pids+=($!)
-wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"xcompmgr\": ()"' ||
+wait_for 30 sh -c 'xwininfo -root -tree | grep -q "\"xcompmgr\": ()"' ||
     { cat "$workdir/xcompmgr.log" >&2; fail "the xcompmgr compositor did not start"; }
 
 # The tray host: ready once its panel window exists (it takes the tray selection before that) and
@@ -77,7 +65,7 @@ start_trayer() {
         --transparent false >"$workdir/trayer.log" 2>&1 &
     trayer_pid=$!
     pids+=($trayer_pid)
-    wait_for 10 sh -c 'xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"' ||
+    wait_for 30 sh -c 'xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"' ||
         { cat "$workdir/trayer.log" >&2; fail "the trayer tray host did not start"; }
 }
 work_area_ready() { xprop -root _NET_WORKAREA | grep -q "= 0, 32,"; }

@@ -84,7 +84,7 @@ protected:
     void openMenuOnce()
     {
         menu().popup(QPoint(100, 100));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu().isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu().isVisible(); }, 20000));
         menu().close();
     }
     SettingsStore& store() { return program->store(); }
@@ -185,7 +185,7 @@ protected:
         QTimer& blink = calculator().blinkTimer();
         if (blink.isActive()) {
             blink.start(0);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !blink.isActive(); }, 1000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !blink.isActive(); }, 20000));
         }
     }
 

@@ -3,9 +3,12 @@
 // A private PulseAudio server with one null sink, for the sound tests: started by the test that
 // needs it, in a scratch folder of its own, anonymous over a unix socket, stopped by its own
 // process at the end. The sink's monitor is recorded with parec, so a test reads what was played.
+#include "support/Wait.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace calc::test {
@@ -57,16 +61,11 @@ public:
                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + m_socket});
         if (!m_server.waitForStarted(5000))
             return QStringLiteral("pulseaudio did not start (scripts/deps.sh installs it)");
-        for (int i = 0; i < 200; ++i) {
-            QProcess info;
-            info.setProcessEnvironment(clientEnvironment());
-            info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-            if (info.waitForFinished(2000) && info.exitCode() == 0)
-                return QString();
-            if (m_server.state() == QProcess::NotRunning)
-                break;
-            QThread::msleep(50);
-        }
+        if (waitUntil([&] {
+                return m_server.state() == QProcess::NotRunning || pactl({QStringLiteral("info")}).has_value();
+            }) &&
+            m_server.state() != QProcess::NotRunning)
+            return QString();
         QFile log(m_dir.filePath(QStringLiteral("pulse.log")));
         log.open(QIODevice::ReadOnly);
         return QStringLiteral("pulseaudio does not answer: ") + QString::fromUtf8(log.readAll());
@@ -80,6 +79,25 @@ public:
         return env;
     }
 
+    // What pactl prints for the arguments against this server; nothing when it failed.
+    std::optional<QByteArray> pactl(const QStringList& args) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(clientEnvironment());
+        p.start(QStringLiteral("pactl"), args);
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return p.readAllStandardOutput();
+    }
+
+    // Whether a client has a stream open on the sink.
+    bool hasStream() const
+    {
+        const auto streams = pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        return streams && !streams->trimmed().isEmpty();
+    }
+
+    // Starts recording the sink's monitor; true once the server delivers to the recorder.
     bool startRecording()
     {
         m_recording = m_dir.filePath(QStringLiteral("monitor.raw"));
@@ -91,7 +109,18 @@ public:
                          {QStringLiteral("--device=test_sink.monitor"), QStringLiteral("--format=s16le"),
                           QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=1"),
                           QStringLiteral("--raw"), QStringLiteral("--latency-msec=10")});
-        return m_recorder.waitForStarted(5000);
+        return m_recorder.waitForStarted(kPatienceMs) && waitUntil([&] { return recordedBytes() > 0; });
+    }
+
+    // How much the recorder has taken so far; a null sink's monitor delivers silence as it runs,
+    // so this grows with the time that passes on the server.
+    qint64 recordedBytes() const { return QFileInfo(m_recording).size(); }
+
+    // Waits until the recorder has taken `milliseconds` more of the sink's sound.
+    bool recordOn(int milliseconds)
+    {
+        const qint64 until = recordedBytes() + qint64(kRate) * 2 * milliseconds / 1000;
+        return waitUntil([&] { return recordedBytes() >= until; });
     }
 
     // Stops the recorder and gives the samples it took.

@@ -2,10 +2,14 @@
 
 // Helpers of the window tests, which drive the real program in the X session of
 // scripts/x-session.sh with the X command-line tools.
+#include "support/Wait.h"
+
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <map>
 
 namespace calc::test {
@@ -25,6 +29,21 @@ inline QString xdotool(const QStringList& args)
     return runTool(QStringLiteral("xdotool"), args);
 }
 
+inline QString xprop(const QString& window, const QString& property)
+{
+    return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, property});
+}
+
+// The visible windows of a process whose name matches the pattern (every window for an empty
+// pattern), one id a line.
+inline QStringList visibleWindowsOf(qint64 pid, const QString& namePattern)
+{
+    // --all: by default xdotool takes a window that meets any one of the conditions.
+    return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), namePattern})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // The map state xwininfo reports for a window ("IsViewable", "IsUnMapped", ...).
 inline QString mapState(const QString& window)
 {
@@ -40,6 +59,19 @@ inline std::map<QString, QString> geometryOf(const QString& window)
     for (const QString& line : out.split(QLatin1Char('\n')))
         g[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
     return g;
+}
+
+// A window's client area on the screen, as xwininfo reports it (xdotool's position of a window in
+// a window manager's frame is off by the frame).
+inline QRect screenRectOf(const QString& window)
+{
+    const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const auto field = [&info](const char* name) {
+        const qsizetype at = info.indexOf(QLatin1String(name));
+        return at < 0 ? 0
+                      : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    };
+    return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:"));
 }
 
 // What keeps the window tests from running here, or the empty text when nothing does. The tests

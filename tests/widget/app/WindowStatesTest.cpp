@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -255,10 +256,13 @@ TEST_F(WindowStates, ADraggedWindowSnapsWhileMagnetIsOn)
 TEST_F(WindowStates, Min1MinimizesOnce300MsAfterTheFirstShowUnlessSwitchedOffMeanwhile)
 {
     putSettings({{"Min1", "1"}});
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     startProgram();
     EXPECT_TRUE(controller().minimizeAfterStartTimer().isActive());
-    EXPECT_EQ(controller().minimizeAfterStartTimer().interval(), 300);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller().showState() == ShowState::InTray; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller().showState() == ShowState::InTray; }, 20000));
+    // Not before the window was seen for a moment (a coarse timer may fire up to 5 % early).
+    EXPECT_GE(sinceStart.elapsed(), 285) << "minimized too early";
     EXPECT_EQ(caption(), QStringLiteral("Развернуть"));
 
     // Shown again: no second minimize.

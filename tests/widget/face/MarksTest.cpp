@@ -113,6 +113,14 @@ TEST_F(Marks, StripMarksStandInWhenTheKeysAreCutOff)
     EXPECT_TRUE(stripMarkF()->isVisible());
     EXPECT_EQ(stripMarkF()->pos(), QPoint(27, -106 + 128));
     EXPECT_EQ(stripMarkF()->textColour(), QColor(0, 0, 128));
+    // "0" in F mode switches the arc prefix: the mark turns red, and navy again with a second "0".
+    for (const bool arc : {true, false}) {
+        calculator().pressKey(*keyFromName("0"));
+        settle();
+        ASSERT_EQ(state().arcMode, arc);
+        ASSERT_TRUE(state().fMode);
+        EXPECT_EQ(stripMarkF()->textColour(), arc ? QColor(255, 0, 0) : QColor(0, 0, 128)) << "arc " << arc;
+    }
     // The fixed place (29, -5) may put the top of the letter over the window's edge: the mark
     // then comes down just far enough to paint inside the window (checked below on its pixels).
     EXPECT_EQ(stripMarkAngle()->x(), 29);
@@ -270,7 +278,9 @@ TEST_F(Marks, ThePointerPollRunsOnlyWhileAnOptionUsesIt)
     EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
     setOptions([](FaceSettings& s) { s.fullFaceOnHover = true; });
     EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
-    EXPECT_EQ(program->hoverLook().pointerTimer().interval(), 300);
+    // It runs by itself: the pointer is looked at again and again.
+    QSignalSpy polled(&program->hoverLook(), &HoverLook::pointerPolled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return polled.count() >= 2; }, 20000));
     setOptions([](FaceSettings& s) {
         s.fullFaceOnHover = false;
         s.opaqueOnHover = true;

@@ -86,7 +86,10 @@ TEST_F(MouseOnFace, TheRightButtonPressesNothingMovesNothingAndRestartsTheRepeat
     EXPECT_FALSE(pressAt(Qt::RightButton, p.x(), p.y() - faceTop()));
     EXPECT_EQ(state().lastKey, std::nullopt);
     EXPECT_TRUE(calculator().repeatGuard().isActive());
-    EXPECT_EQ(calculator().repeatGuard().interval(), 20);
+    // The guard runs out by itself; the same key then counts.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calculator().repeatGuard().isActive(); }, 20000));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(state().lastKey, Key::Digit7);
 }
 
 TEST_F(MouseOnFace, TheSameKeyTwiceWithinTheGuardCountsOnce)
@@ -177,6 +180,16 @@ TEST_F(MouseOnFace, BuffObmCopiesTheResultOnEveryLeftRelease)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("-1.5"));
 }
 
+TEST_F(MouseOnFace, WithoutBuffObmAReleaseLeavesTheClipboardAlone)
+{
+    setOptions([](FaceSettings& s) { s.engine.copyResultToClipboard = false; });
+    showAtSize(2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("another program's text"));
+    clickAll("1 2 / 8 = /-/");
+    EXPECT_EQ(state().regX, "1.5");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("another program's text"));
+}
+
 TEST_F(MouseOnFace, TheIndicatorShowsTheNumberAfterTheBlink)
 {
     showAtSize(2);
@@ -191,6 +204,18 @@ TEST_F(MouseOnFace, TheIndicatorShowsTheNumberAfterTheBlink)
     IndicatorRenderer reference;
     EXPECT_EQ(indicatorImage(), reference.draw(IndicatorValue{"7", false, false, false}, 2, 1080, true));
     EXPECT_EQ(indicatorRect(), QRect(IndicatorRenderer::place(2, 266, 479, 0), QSize(280, 28)));
+}
+
+TEST_F(MouseOnFace, WithoutBlinkTheIndicatorShowsTheNumberAtOnce)
+{
+    setOptions([](FaceSettings& s) { s.engine.blink = false; });
+    showAtSize(2);
+    const QPoint p = keyPoint("7");
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_FALSE(calculator().blinkTimer().isActive());
+    IndicatorRenderer reference;
+    EXPECT_EQ(indicatorImage(), reference.draw(IndicatorValue{"7", false, false, false}, 2, 1080, true));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/SingleInstance.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -35,16 +36,7 @@ QCoreApplication& application()
     return app;
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using test::waitUntil;
 
 QByteArray request(quint32 a, quint32 b, quint32 c)
 {

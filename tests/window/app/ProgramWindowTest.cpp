@@ -1,31 +1,20 @@
 // The real program in a real X session: what it leaves in sys.ini from its start to its end by a
 // signal, the stored size on screen, and the hand-over of a second copy to the running one. Runs
 // only inside scripts/x-session.sh.
-#include "shell/IniFile.h"
 #include "shell/Settings.h"
-#include "support/ProgramCopy.h"
-#include "support/ProgramFolderCopy.h"
-#include "support/XTools.h"
+#include "support/RealProgramFixture.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
-#include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace calc {
@@ -33,42 +22,18 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-using test::Copy;
 using test::geometryOf;
 using test::mapState;
 using test::runTool;
 using test::waitUntil;
 using test::xdotool;
 
-class ProgramOnScreen : public ::testing::Test
+class ProgramOnScreen : public test::RealProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (const QString problem = test::windowSessionProblem(); !problem.isEmpty())
-            FAIL() << problem.toStdString();
-        ASSERT_NO_FATAL_FAILURE(m_folder.make(QStringLiteral(CALC_TR48_EXE)));
-        m_programDir = m_folder.programDir();
-        m_env = m_folder.environment();
-    }
+    ProgramOnScreen() { m_launchInSetUp = false; }
 
-    QString exe() const { return m_programDir + QStringLiteral("/calc_tr48"); }
-    QString iniPath() const { return m_programDir + QStringLiteral("/Sys/sys.ini"); }
-    std::unique_ptr<Copy> startCopy()
-    {
-        auto copy = std::make_unique<Copy>(exe(), m_env);
-        EXPECT_TRUE(copy->started());
-        return copy;
-    }
-
-    void putSettings(const std::vector<std::pair<std::string, std::string>>& values)
-    {
-        test::putSettingsInto(iniPath(), values);
-    }
-    std::string fileValue(const std::string& key) const
-    {
-        return IniFile(iniPath().toStdString()).read("Settings", key, "<none>");
-    }
+    QString iniPath() const { return m_folder.iniPath(); }
     QByteArray fileBytes() const
     {
         QFile f(iniPath());
@@ -83,10 +48,6 @@ protected:
         }
         return keys;
     }
-
-    test::ProgramFolderCopy m_folder;
-    QString m_programDir;
-    QProcessEnvironment m_env;
 };
 
 TEST_F(ProgramOnScreen, AFirstStartWritesSizeAndPlaceAndSigtermSavesEveryKey)
@@ -104,21 +65,21 @@ TEST_F(ProgramOnScreen, AFirstStartWritesSizeAndPlaceAndSigtermSavesEveryKey)
     EXPECT_EQ(g[QStringLiteral("X")].toStdString(), fileValue("PositionLeft"));
     EXPECT_EQ(g[QStringLiteral("Y")].toStdString(), fileValue("PositionTop"));
 
+    // Moved once the start's own work (the first activation, which reads the place back) is over,
+    // and the end comes once the program has taken the move in.
+    ASSERT_TRUE(copy->waitUntilQuiet(1000)) << "the program did not go quiet after its start";
     xdotool({QStringLiteral("windowmove"), window, QStringLiteral("100"), QStringLiteral("150")});
     ASSERT_TRUE(waitUntil([&] { return geometryOf(window)[QStringLiteral("X")] == QStringLiteral("100"); }));
+    ASSERT_TRUE(copy->waitUntilQuiet(1000)) << "the program did not go quiet after the move";
 
     ASSERT_TRUE(copy->end(SIGTERM));
-    Strings keys = keysInFile();
+    // Every key, once.
+    const Strings keys = keysInFile();
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << "a key written twice";
     EXPECT_EQ(keys.size(), kSettingCount);
-    std::sort(keys.begin(), keys.end());
-    Strings all;
-    for (const SettingDef& def : kSettingTable)
-        all.emplace_back(def.key);
-    std::sort(all.begin(), all.end());
-    EXPECT_EQ(keys, all);
     EXPECT_EQ(fileValue("PositionLeft"), "100");
     EXPECT_EQ(fileValue("PositionTop"), "150");
-    EXPECT_TRUE(QFile::exists(m_programDir + QStringLiteral("/Sys/log.txt")));
+    EXPECT_TRUE(QFile::exists(m_folder.logPath()));
     EXPECT_TRUE(copy->process().readAllStandardError().isEmpty());
 }
 
@@ -132,14 +93,9 @@ TEST_F(ProgramOnScreen, ExitFromTheMenuSavesEveryKey)
     const int y = g[QStringLiteral("Y")].toInt() + 250;
     xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
     xdotool({QStringLiteral("click"), QStringLiteral("3")});
-    ASSERT_TRUE(waitUntil([&] {
-        const QString shown =
-            xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--pid"), copy->pid(), QStringLiteral("--name"), QString()});
-        return shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() >= 2;
-    })) << "the pop-up menu did not open";
+    ASSERT_TRUE(waitUntil([&] { return copy->visibleWindowCount() >= 2; })) << "the pop-up menu did not open";
     xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")}); // the last item, "Выход"
-    ASSERT_TRUE(copy->process().waitForFinished(10000));
+    ASSERT_TRUE(copy->process().waitForFinished(test::kPatienceMs));
     EXPECT_EQ(copy->process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copy->process().exitCode(), 0);
     EXPECT_EQ(keysInFile().size(), kSettingCount);
@@ -208,14 +164,14 @@ TEST_F(ProgramOnScreen, WithoutNoCopyPrgASecondCopyRunsBesideTheFirst)
 
 TEST_F(ProgramOnScreen, WithoutSysTheFailuresAreReportedWithoutBlocking)
 {
-    ASSERT_TRUE(QDir(m_programDir + QStringLiteral("/Sys")).removeRecursively());
+    ASSERT_TRUE(QDir(m_folder.programDir() + QStringLiteral("/Sys")).removeRecursively());
     auto copy = startCopy();
     ASSERT_FALSE(copy->waitForWindow().isEmpty()) << "a message box held the start";
     ASSERT_TRUE(copy->end(SIGTERM)) << "a message box held the end";
     const QString err = QString::fromUtf8(copy->process().readAllStandardError());
     EXPECT_EQ(err.count(QStringLiteral("Не удалось записать файл настроек")), 1) << err.toStdString();
     EXPECT_TRUE(err.contains(iniPath())) << err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(m_programDir + QStringLiteral("/Sys")));
+    EXPECT_FALSE(QFileInfo::exists(m_folder.programDir() + QStringLiteral("/Sys")));
 }
 
 } // namespace

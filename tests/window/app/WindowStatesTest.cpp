@@ -2,37 +2,30 @@
 // the trayer tray host, the xcompmgr compositor): minimizing into the taskbar and into the tray,
 // snapping to the work area's edges while dragged, minimizing after start, translucency, the
 // NumLock activation, and an idle program that never wakes up.
-#include "shell/IniFile.h"
-#include "support/ProgramCopy.h"
-#include "support/ProgramFolderCopy.h"
+#include "support/RealProgramFixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace calc {
 namespace {
 
-using test::Copy;
-using test::geometryOf;
 using test::mapState;
 using test::runTool;
 using test::waitUntil;
 using test::xdotool;
-
-QString xprop(const QString& window, const QString& property)
-{
-    return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, property});
-}
+using test::xprop;
 
 bool numLockLit()
 {
@@ -47,82 +40,35 @@ void setNumLock(bool on)
     ASSERT_TRUE(waitUntil([on] { return numLockLit() == on; }));
 }
 
-// The total of context switches of every thread of a process: each wake-up adds one.
-long long contextSwitches(qint64 pid)
-{
-    long long total = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.contains("ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-    }
-    return total;
-}
-
-class WindowStates : public ::testing::Test
+class WindowStates : public test::RealProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (const QString problem = test::windowSessionProblem(); !problem.isEmpty())
-            FAIL() << problem.toStdString();
-        ASSERT_NO_FATAL_FAILURE(m_folder.make(QStringLiteral(CALC_TR48_EXE)));
-    }
+    WindowStates() { m_launchInSetUp = false; }
 
-    void putSettings(const std::vector<std::pair<std::string, std::string>>& values)
-    {
-        test::putSettingsInto(m_folder.iniPath(), values);
-    }
-
-    // Starts the program and waits for its window.
-    void start()
-    {
-        m_copy = std::make_unique<Copy>(m_folder.exe(), m_folder.environment());
-        ASSERT_TRUE(m_copy->started());
-        m_window = m_copy->waitForWindow();
-        ASSERT_FALSE(m_window.isEmpty()) << "the calculator window did not appear";
-    }
+    // Starts the program and waits for its window, where it opened.
+    void start() { ASSERT_NO_FATAL_FAILURE(launch()); }
     void TearDown() override
     {
         if (m_copy) {
             EXPECT_TRUE(m_copy->end(SIGTERM));
         }
+        RealProgramFixture::TearDown();
     }
 
-    QPoint windowPos() const
-    {
-        auto g = geometryOf(m_window);
-        return QPoint(g[QStringLiteral("X")].toInt(), g[QStringLiteral("Y")].toInt());
-    }
-
-    int visibleWindowCount()
-    {
-        const QString shown =
-            xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--pid"), m_copy->pid(), QStringLiteral("--name"), QString()});
-        return static_cast<int>(shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
-    }
+    QPoint windowPos() const { return origin(); }
+    int visibleWindowCount() const { return m_copy->visibleWindowCount(); }
 
     // The pop-up menu's second item, "Свернуть" / "Развернуть", chosen with the keyboard. A window
     // just brought back may miss the first click while the window manager settles: tried again.
     void chooseMinimizeItem()
     {
         const QPoint p = windowPos() + QPoint(133, 250); // the display frame, no key
-        auto menuOpen = [&] {
-            const QString shown =
-                xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--pid"), m_copy->pid(), QStringLiteral("--name"), QString()});
-            return shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() >= 2;
-        };
+        auto menuOpen = [&] { return visibleWindowCount() >= 2; };
         bool open = false;
         for (int attempt = 0; attempt < 3 && !open; ++attempt) {
             xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
             xdotool({QStringLiteral("click"), QStringLiteral("3")});
-            open = waitUntil(menuOpen, 1500);
+            open = waitUntil(menuOpen, test::kPatienceMs / 3);
         }
         ASSERT_TRUE(open) << "the pop-up menu did not open";
         xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
@@ -162,13 +108,10 @@ protected:
                  QStringLiteral("1")});
         xdotool({QStringLiteral("mousemove"), QString::number(from.x() - 40), y});
         xdotool({QStringLiteral("mousemove"), QString::number(x + 133), y});
-        QThread::msleep(200);
+        // Released once the window has followed (to x, or snapped to the edge before it).
+        EXPECT_TRUE(waitUntil([&] { return windowPos().x() <= x; })) << windowPos().x();
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
-
-    test::ProgramFolderCopy m_folder;
-    std::unique_ptr<Copy> m_copy;
-    QString m_window;
 };
 
 TEST_F(WindowStates, WithoutTrayTheMenuMinimizesIntoTheTaskbarAndTheTaskbarRestores)
@@ -202,9 +145,9 @@ TEST_F(WindowStates, WithTrayTheWindowGoesIntoTheTrayAndAClickOnTheIconBringsItB
     const int shownBefore = visibleWindowCount();
     xdotool({QStringLiteral("mousemove"), icon.section(QLatin1Char(' '), 0, 0), icon.section(QLatin1Char(' '), 1, 1),
              QStringLiteral("click"), QStringLiteral("3")});
-    EXPECT_TRUE(waitUntil([&] { return visibleWindowCount() > shownBefore; }, 3000)) << "no menu from the tray icon";
+    EXPECT_TRUE(waitUntil([&] { return visibleWindowCount() > shownBefore; })) << "no menu from the tray icon";
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(waitUntil([&] { return visibleWindowCount() == shownBefore; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindowCount() == shownBefore; }));
     EXPECT_EQ(mapState(m_window), QStringLiteral("IsUnMapped"));
 
     xdotool({QStringLiteral("mousemove"), icon.section(QLatin1Char(' '), 0, 0), icon.section(QLatin1Char(' '), 1, 1),
@@ -233,7 +176,7 @@ TEST_F(WindowStates, Min1MinimizesShortlyAfterTheStart)
 {
     putSettings({{"Min1", "1"}, {"Tray", "0"}});
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_TRUE(waitUntil([&] { return minimized(); }, 3000)) << "still shown after the start";
+    EXPECT_TRUE(waitUntil([&] { return minimized(); })) << "still shown after the start";
 }
 
 TEST_F(WindowStates, AlphaMakesTheWholeWindowTranslucentOverWhatIsBehind)
@@ -253,11 +196,15 @@ TEST_F(WindowStates, AlphaMakesTheWholeWindowTranslucentOverWhatIsBehind)
     EXPECT_TRUE(waitUntil([&] {
         return xprop(m_window, QStringLiteral("_NET_WM_WINDOW_OPACITY")).contains(QStringLiteral("= 2459079314"));
     })) << xprop(m_window, QStringLiteral("_NET_WM_WINDOW_OPACITY")).toStdString();
-    QThread::msleep(300); // the compositor's next frame
-    // Translucent, the white margin is not cut away: it shows white blended with the background.
-    const auto [margin, background] = marginAndBackground();
-    const int expected = background.red() + (255 - background.red()) * 146 / 255;
-    EXPECT_NEAR(margin.red(), expected, 4) << "background " << background.red();
+    // Translucent, the white margin is not cut away: it shows white blended with the background
+    // (once the compositor has drawn the window with its opacity).
+    QColor margin;
+    QColor background;
+    const auto blended = [&] {
+        std::tie(margin, background) = marginAndBackground();
+        return std::abs(margin.red() - (background.red() + (255 - background.red()) * 146 / 255)) <= 4;
+    };
+    EXPECT_TRUE(waitUntil(blended)) << "margin " << margin.red() << ", background " << background.red();
     EXPECT_LT(background.red(), 250);
 }
 
@@ -265,11 +212,19 @@ TEST_F(WindowStates, OpaqueTheWhiteMarginIsSeeThrough)
 {
     const QString shot = m_folder.scratchPath() + QStringLiteral("/shot.png");
     ASSERT_NO_FATAL_FAILURE(start());
-    QThread::msleep(300);
-    ASSERT_TRUE(runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}).isEmpty());
-    const QImage img(shot);
-    const QPoint p = windowPos() + QPoint(2, 2);
-    EXPECT_EQ(QColor(img.pixel(p)), QColor(img.pixel(5, 1000)));
+    // The face itself is drawn (a key's pixel is not the background), and its margin shows what is
+    // behind it.
+    QColor margin;
+    QColor background;
+    const auto seeThrough = [&] {
+        if (!runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}).isEmpty())
+            return false;
+        const QImage img(shot);
+        margin = QColor(img.pixel(windowPos() + QPoint(2, 2)));
+        background = QColor(img.pixel(5, 1000));
+        return margin == background && QColor(img.pixel(windowPos() + QPoint(133, 250))) != background;
+    };
+    EXPECT_TRUE(waitUntil(seeThrough)) << margin.name().toStdString() << " " << background.name().toStdString();
     EXPECT_TRUE(xprop(m_window, QStringLiteral("_NET_WM_WINDOW_OPACITY")).contains(QStringLiteral("not found")));
 }
 
@@ -278,9 +233,9 @@ TEST_F(WindowStates, NumLockMinimizesTheActiveCalculatorAndBringsItBackLeavingNu
     ASSERT_NO_FATAL_FAILURE(setNumLock(true));
     putSettings({{"NumLock", "1"}, {"Tray", "0"}});
     ASSERT_NO_FATAL_FAILURE(start());
-    // The switch-on settles and the watch starts listening.
+    // The switch-on settles and the watch starts listening: the program has gone quiet.
     ASSERT_TRUE(waitUntil([] { return numLockLit(); }));
-    QThread::msleep(800);
+    ASSERT_TRUE(m_copy->waitUntilQuiet(1500)) << "the program did not go quiet after its start";
 
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
     xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
@@ -321,11 +276,10 @@ TEST_F(WindowStates, AnIdleProgramNeverWakesUp)
         SCOPED_TRACE(std::string("NumLock ") + numLock);
         putSettings({{"NumLock", numLock}});
         ASSERT_NO_FATAL_FAILURE(start());
-        QThread::msleep(1500); // the start's own work is over
-        const qint64 pid = m_copy->pid().toLongLong();
-        const long long before = contextSwitches(pid);
-        QThread::sleep(10);
-        EXPECT_EQ(contextSwitches(pid) - before, 0);
+        // Ten seconds on end without a wake-up, once the start's own work is over: a timer of any
+        // period up to that would break every such stretch. The bound leaves room for a slow
+        // start on a busy machine.
+        EXPECT_TRUE(m_copy->waitUntilQuiet(10000, 60000)) << "the program kept waking up";
         EXPECT_TRUE(m_copy->end(SIGTERM));
         m_copy.reset();
     }

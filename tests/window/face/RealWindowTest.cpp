@@ -2,21 +2,16 @@
 // by a signal, and the log file it leaves behind. Runs only inside scripts/x-session.sh.
 #include "support/RealProgramFixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPoint>
-#include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <map>
-#include <sstream>
 
 namespace calc::face {
 namespace {
 
+using test::waitUntil;
 using test::xdotool;
 
 class RealWindow : public test::RealProgramFixture
@@ -42,20 +37,15 @@ TEST_F(RealWindow, APressBesideTheKeysDragsTheWindowAndSigintSavesTheLog)
     const QPoint before = origin();
     pointAt(QPoint(133, 250)); // the display frame, no key
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    // Each step is followed before the next: the press offset is kept all the way.
     for (int step = 1; step <= 4; ++step) {
         const QPoint p = before + QPoint(133 - 10 * step, 250 - 5 * step);
         xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QThread::msleep(30);
+        EXPECT_TRUE(waitUntil([&] { return origin() == before + QPoint(-10 * step, -5 * step); }))
+            << "step " << step << ": " << origin().x() << "," << origin().y();
     }
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QPoint after;
-    for (int i = 0; i < 100; ++i) {
-        after = origin();
-        if (after == before + QPoint(-40, -20))
-            break;
-        QThread::msleep(20);
-    }
-    EXPECT_EQ(after, before + QPoint(-40, -20)); // the press offset is kept
+    EXPECT_EQ(origin(), before + QPoint(-40, -20));
     EXPECT_EQ(endAndReadLog(SIGINT), QByteArray("7 * 6 =\xA0"
                                                 "42\r\n"
                                                 "\r\n"));

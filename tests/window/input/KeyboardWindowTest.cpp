@@ -2,11 +2,9 @@
 // the keypad, a held key drawn pressed, the indicator-only form, docking, and the clipboard shared
 // with another program (xclip). Runs only inside scripts/x-session.sh.
 #include "face/geometry/HitMap.h"
-#include "support/ProgramFolderCopy.h"
-#include "support/XTools.h"
+#include "support/RealProgramFixture.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -15,63 +13,30 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
-#include <map>
 
 namespace calc::input {
 namespace {
 
 using test::runTool;
+using test::waitUntil;
 using test::xdotool;
 
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(30);
-    }
-    return true;
-}
-
-class TypedAt : public ::testing::Test
+class TypedAt : public test::RealProgramFixture
 {
 protected:
+    TypedAt() { m_launchInSetUp = false; }
+
     void SetUp() override
     {
-        if (const QString problem = test::windowSessionProblem(); !problem.isEmpty())
-            FAIL() << problem.toStdString();
-        ASSERT_NO_FATAL_FAILURE(m_folder.make(QStringLiteral(CALC_TR48_EXE)));
-        m_process.setProgram(m_folder.exe());
-        m_process.setProcessEnvironment(m_folder.environment());
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start();
-        ASSERT_TRUE(m_process.waitForStarted(5000));
-        const QString pid = QString::number(m_process.processId());
-        ASSERT_TRUE(waitUntil([&] {
-            m_window = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Calc_TR48$")})
-                           .section(QLatin1Char('\n'), 0, 0);
-            return !m_window.isEmpty();
-        })) << "the calculator window did not appear";
-        xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("300"), QStringLiteral("200")});
-        ASSERT_TRUE(waitUntil([&] { return geometry()[QStringLiteral("X")] == QStringLiteral("300"); }));
+        RealProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(launch());
+        ASSERT_NO_FATAL_FAILURE(moveTo(QPoint(300, 200)));
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
         ASSERT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == m_window; }));
-        setNumLock(true);
+        ASSERT_NO_FATAL_FAILURE(setNumLock(true));
     }
-
-    void TearDown() override
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    std::map<QString, QString> geometry() { return test::geometryOf(m_window); }
-    int geometryValue(const char* name) { return geometry()[QString::fromLatin1(name)].toInt(); }
 
     static bool numLockOn()
     {
@@ -85,12 +50,15 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return numLockOn() == on; }));
     }
 
-    // Keys by keysym, each pressed and released, with time for the program between them.
+    // Keys by keysym, each pressed and released. The repeat guard swallows only the same key twice
+    // in a row, so keys that differ from the one before need no pause between them.
     static void keys(const QStringList& names)
     {
+        QString previous;
         for (const QString& name : names) {
+            ASSERT_NE(name, previous) << "the same key twice in a row: wait for the first one's effect";
             xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), name});
-            QThread::msleep(60); // past the face's 20 ms repeat guard
+            previous = name;
         }
     }
 
@@ -102,16 +70,26 @@ protected:
                                                    QStringLiteral("-selection"), QStringLiteral("clipboard")});
     }
 
-    // Ctrl+C, then the clipboard as another program reads it.
-    QString copied()
+    // Ctrl+C, then the clipboard as another program reads it, once it holds the expected text (or
+    // what it held last when it never did).
+    QString copied(const QString& expected)
     {
         keys({QStringLiteral("ctrl+c")});
         QString text;
         waitUntil([&] {
             text = clipboard();
-            return !text.isEmpty();
+            return text == expected;
         });
         return text;
+    }
+
+    // How long the X server waits before a held key repeats.
+    static int autoRepeatDelayMs()
+    {
+        const QString q = runTool(QStringLiteral("xset"), {QStringLiteral("q")});
+        const int delay =
+            q.section(QStringLiteral("auto repeat delay:"), 1).simplified().section(QLatin1Char(' '), 0, 0).toInt();
+        return delay > 0 ? delay : 1000;
     }
 
     QImage windowPicture()
@@ -122,25 +100,21 @@ protected:
             return QImage();
         return QImage::fromData(import.readAllStandardOutput(), "PNG");
     }
-
-    test::ProgramFolderCopy m_folder;
-    QProcess m_process;
-    QString m_window;
 };
 
 TEST_F(TypedAt, TheMainKeyboardAndTheKeypadCompute)
 {
     keys({"1", "5", "shift+equal", "2", "0", "minus", "1", "0", "equal"});
-    EXPECT_EQ(copied(), QStringLiteral("25"));
+    EXPECT_EQ(copied(QStringLiteral("25")), QStringLiteral("25"));
 
     keys({"Escape", "KP_7", "KP_Multiply", "KP_6", "KP_Enter"});
-    EXPECT_EQ(copied(), QStringLiteral("42"));
+    EXPECT_EQ(copied(QStringLiteral("42")), QStringLiteral("42"));
     // "->" + * is the square root.
     keys({"KP_8", "KP_1"});
     xdotool({QStringLiteral("keydown"), QStringLiteral("Right")});
     keys({"KP_Multiply"});
     xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
-    EXPECT_EQ(copied(), QStringLiteral("9"));
+    EXPECT_EQ(copied(QStringLiteral("9")), QStringLiteral("9"));
     EXPECT_TRUE(numLockOn());
 
     // "->" + NumLock is the clear key, and NumLock comes back on.
@@ -149,7 +123,7 @@ TEST_F(TypedAt, TheMainKeyboardAndTheKeypadCompute)
     keys({"Num_Lock"});
     xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
     EXPECT_TRUE(waitUntil([] { return numLockOn(); }));
-    EXPECT_EQ(copied(), QStringLiteral("0"));
+    EXPECT_EQ(copied(QStringLiteral("0")), QStringLiteral("0"));
 }
 
 TEST_F(TypedAt, AHeldKeyIsDrawnPressedUntilReleasedAndTypesOnce)
@@ -161,17 +135,22 @@ TEST_F(TypedAt, AHeldKeyIsDrawnPressedUntilReleasedAndTypesOnce)
     ASSERT_FALSE(before.isNull());
 
     xdotool({QStringLiteral("keydown"), QStringLiteral("5")});
-    QThread::msleep(1200); // the automatic repeat runs
-    const QImage held = windowPicture().copy(around);
+    QImage held;
+    EXPECT_TRUE(waitUntil([&] {
+        held = windowPicture().copy(around);
+        return held != before;
+    })) << "the key is drawn pressed while held";
+    // Held on past the server's automatic repeat delay and a few repeats: the repeats type nothing.
+    QThread::msleep(static_cast<unsigned long>(autoRepeatDelayMs() + 200));
+    EXPECT_NE(windowPicture().copy(around), before) << "still drawn pressed while the key repeats";
     xdotool({QStringLiteral("keyup"), QStringLiteral("5")});
     QImage after;
     waitUntil([&] {
         after = windowPicture().copy(around);
         return after == before;
     });
-    EXPECT_NE(held, before) << "the key is drawn pressed while held";
     EXPECT_EQ(after, before) << "and up again after the release";
-    EXPECT_EQ(copied(), QStringLiteral("5"));
+    EXPECT_EQ(copied(QStringLiteral("5")), QStringLiteral("5"));
 }
 
 TEST_F(TypedAt, F9ShowsTheIndicatorAloneAndCtrlRightDocks)
@@ -196,14 +175,14 @@ TEST_F(TypedAt, CtrlVPastesWhatAnotherProgramCopied)
             {QStringLiteral("-c"), QStringLiteral("printf -- -3.75 | xclip -selection clipboard >/dev/null 2>&1")});
     ASSERT_EQ(clipboard(), QStringLiteral("-3.75"));
     keys({"ctrl+v", "shift+equal", "1", "equal"});
-    EXPECT_EQ(copied(), QStringLiteral("-2.75"));
+    EXPECT_EQ(copied(QStringLiteral("-2.75")), QStringLiteral("-2.75"));
 
     // Four megabytes of digits: refused without being read, the indicator keeps its number.
     runTool(QStringLiteral("sh"),
             {QStringLiteral("-c"),
              QStringLiteral("head -c 4194304 /dev/zero | tr '\\0' 7 | xclip -selection clipboard >/dev/null 2>&1")});
     keys({"Escape", "4", "ctrl+v"});
-    EXPECT_EQ(copied(), QStringLiteral("4"));
+    EXPECT_EQ(copied(QStringLiteral("4")), QStringLiteral("4"));
 }
 
 TEST_F(TypedAt, AClipboardOwnerThatNeverAnswersDoesNotHangThePaste)
@@ -223,7 +202,7 @@ TEST_F(TypedAt, AClipboardOwnerThatNeverAnswersDoesNotHangThePaste)
 
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     keys({"ctrl+v", "7"});
-    const QString after = copied();
+    const QString after = copied(QStringLiteral("7"));
     const qint64 took = QDateTime::currentMSecsSinceEpoch() - start;
     ::kill(pid, SIGCONT);
     owner.kill();

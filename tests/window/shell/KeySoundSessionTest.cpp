@@ -13,12 +13,14 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace calc {
 namespace {
 
 using test::PulseServer;
+using test::waitUntil;
 using test::xdotool;
 
 // A mono 16-bit wave file of a square wave: every sample is loud, so the loud samples recorded
@@ -69,7 +71,10 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         QTextStream(&ini) << "[Settings]\r\nSound=" << sound << "\r\nFileSound=" << file << "\r\n";
         ini.close();
+        m_soundOn = std::string_view(sound) == "1";
+        m_goesQuiet = !m_soundOn;
         ASSERT_NO_FATAL_FAILURE(launch(m_pulse.clientEnvironment()));
+        ASSERT_NO_FATAL_FAILURE(moveAside());
     }
 
     // Clicks the keys `gapMs` apart in one run of xdotool, so that the gap is the tool's own.
@@ -88,25 +93,28 @@ protected:
         xdotool(args);
     }
 
+    // The sink's sound around the action, and `tailMs` of it after the action.
     std::vector<std::int16_t> record(const std::function<void()>& action, int tailMs = 700)
     {
-        // A sound stream just set up is not played at once by a freshly started server: let both
-        // settle (the program sets its stream up while it loads the settings).
-        QThread::msleep(1500);
-        EXPECT_TRUE(m_pulse.startRecording());
-        QThread::msleep(300);
+        // The program opens its sound stream while it loads the settings (with the sound on).
+        if (m_soundOn) {
+            EXPECT_TRUE(waitUntil([&] { return m_pulse.hasStream(); })) << "the program opened no sound stream";
+        }
+        EXPECT_TRUE(m_pulse.startRecording()) << "the recorder took nothing";
+        EXPECT_TRUE(m_pulse.recordOn(300));
         action();
-        QThread::msleep(static_cast<unsigned long>(tailMs));
+        EXPECT_TRUE(m_pulse.recordOn(tailMs));
         return m_pulse.stopRecording();
     }
 
     QString maps()
     {
-        QFile f(QStringLiteral("/proc/%1/maps").arg(m_process.processId()));
+        QFile f(QStringLiteral("/proc/%1/maps").arg(m_copy->pid()));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     PulseServer m_pulse;
+    bool m_soundOn = false;
 };
 
 TEST_F(KeySoundSession, AKeyPressPlaysTheShippedClick)
@@ -151,9 +159,11 @@ TEST_F(KeySoundSession, WithoutAnAudioServerTheProgramStaysSilentAndWorks)
     QTextStream(&ini) << "[Settings]\r\nSound=1\r\nFileSound=Button1.wav\r\n";
     ini.close();
     QProcessEnvironment noServer;
+    m_goesQuiet = false;
     noServer.insert(QStringLiteral("PULSE_SERVER"),
                     QStringLiteral("unix:") + m_folder.scratchPath() + QStringLiteral("/no-such-server"));
     ASSERT_NO_FATAL_FAILURE(launch(noServer));
+    ASSERT_NO_FATAL_FAILURE(moveAside());
     clickKeys("2 + 3 =");
     EXPECT_EQ(endAndReadLog(SIGTERM), QByteArray("2 + 3 =\xA0"
                                                  "5\r\n"

@@ -9,68 +9,53 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <functional>
 
 namespace calc {
 namespace {
 
 using test::runTool;
+using test::waitUntil;
 using test::xdotool;
 
 class SettingsSession : public test::RealProgramFixture
 {
 protected:
     // The pixels of the calculator's window as the screen shows them (taken from the root window:
-    // the shaped window itself cannot be read).
+    // the shaped window itself cannot be read); a null picture when the server refused them.
     QImage shot()
     {
         const QString file = m_folder.scratchPath() + QStringLiteral("/shot.png");
-        QImage screen;
-        // While a menu or a dialog has just grabbed the pointer the server may refuse once.
-        for (int i = 0; i < 20 && screen.isNull(); ++i) {
-            QFile::remove(file);
-            runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-            screen = QImage(file);
-            if (screen.isNull())
-                QThread::msleep(100);
-        }
-        return screen.convertToFormat(QImage::Format_RGB32).copy(screenRect(m_window));
+        QFile::remove(file);
+        runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+        const QImage screen(file);
+        return screen.isNull() ? screen
+                               : screen.convertToFormat(QImage::Format_RGB32).copy(test::screenRectOf(m_window));
     }
-    // Our process's visible window with that name, waited for up to `attempts` times 50 ms.
-    QString findWindow(const QString& namePattern, int attempts = 100)
+    // While a menu or a dialog has just grabbed the pointer the server may refuse a picture: taken
+    // again until it gives one.
+    QImage shotTaken()
     {
-        const QString pid = QString::number(m_process.processId());
-        for (int i = 0; i < attempts; ++i) {
-            const QString id =
-                xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--pid"), pid, QStringLiteral("--name"), namePattern})
-                    .section(QLatin1Char('\n'), 0, 0);
-            if (!id.isEmpty())
-                return id;
-            QThread::msleep(50);
-        }
-        return QString();
+        QImage image;
+        EXPECT_TRUE(waitUntil([&] { return !(image = shot()).isNull(); })) << "no picture of the screen";
+        return image;
     }
-    // A window's client area on the screen, as xwininfo reports it (xdotool's position of a
-    // window in a window manager's frame is off by the frame).
-    QRect screenRect(const QString& window)
+    // Waits until `picture` gives something other than `than`; that last picture.
+    QImage changedFrom(const QImage& than, const std::function<QImage()>& picture)
     {
-        const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-        const auto field = [&info](const char* name) {
-            const qsizetype at = info.indexOf(QLatin1String(name));
-            return at < 0
-                       ? 0
-                       : info.mid(at + qsizetype(std::strlen(name))).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
-        };
-        return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
-                     field("Height:"));
+        QImage now;
+        waitUntil([&] {
+            now = picture();
+            return !now.isNull() && now != than;
+        });
+        return now;
     }
-    QPoint windowOrigin(const QString& window) { return screenRect(window).topLeft(); }
+    QString settingsWindow() const { return m_copy->visibleWindow(QStringLiteral("^Настройки")); }
+    QPoint windowOrigin(const QString& window) { return test::screenRectOf(window).topLeft(); }
     void clickAt(QPoint screen)
     {
         xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
                  QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(100);
     }
     // A control of the settings window, clicked a little inside its left edge (on the box).
     void clickControl(const QString& dialog, std::string_view name)
@@ -78,59 +63,67 @@ protected:
         const QRect r = SettingsDialog::placeInWindow(name);
         clickAt(windowOrigin(dialog) + QPoint(r.left() + 8, r.center().y()));
     }
-    // The key's pixels while the mouse button is held on it.
-    QImage keyWhileHeld(std::string_view key)
+    // Whether the key is drawn pressed while the mouse button is held on it, watched for up to
+    // `watchMs`. Drawn pressed, it is waited for until drawn up again after the release.
+    bool drawnPressedWhileHeld(std::string_view key, int watchMs)
     {
         const auto p = face::gridPointOf(keyFromName(key).value(), 266, 479);
         const QRect area(p->x - 12, p->y - 8, 24, 16);
         pointAt(QPoint(p->x, p->y));
-        const QImage up = shot().copy(area);
+        const auto picture = [&] {
+            const QImage image = shot();
+            return image.isNull() ? image : image.copy(area);
+        };
+        const QImage up = shotTaken().copy(area);
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        QThread::msleep(150);
-        const QImage down = shot().copy(area);
+        QImage down;
+        const bool pressed = waitUntil(
+            [&] {
+                down = picture();
+                return !down.isNull() && down != up;
+            },
+            watchMs);
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        QThread::msleep(400); // the blink and the repeat guard run out
-        return up == down ? QImage() : down;
+        if (pressed) {
+            EXPECT_TRUE(waitUntil([&] { return picture() == up; })) << "the key stayed drawn pressed";
+        }
+        return pressed;
     }
 };
 
 TEST_F(SettingsSession, MenuOpensTheWindowItsClicksActAtOnceAndCloseWritesTheFile)
 {
     // Pressed keys are drawn pressed while "KeyDown" is on.
-    EXPECT_FALSE(keyWhileHeld("С").isNull());
+    EXPECT_TRUE(drawnPressedWhileHeld("С", test::kPatienceMs));
 
     // Right of the settings window, which opens in the screen's centre.
-    xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("1000"), QStringLiteral("300")});
-    for (int i = 0; i < 100 && origin() != QPoint(1000, 300); ++i)
-        QThread::msleep(20);
+    ASSERT_NO_FATAL_FAILURE(moveTo(QPoint(1000, 300)));
 
-    // "Настройки..." from the pop-up menu (F7 there): the fourth item.
+    // "Настройки..." from the pop-up menu (F7 there): the fourth item, once the menu is open.
     pointAt(QPoint(133, 250));
+    const int shownBefore = m_copy->visibleWindowCount();
     xdotool({QStringLiteral("click"), QStringLiteral("3")});
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return m_copy->visibleWindowCount() > shownBefore; })) << "no pop-up menu";
     xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
              QStringLiteral("Down"), QStringLiteral("Return")});
-    const QString dialog = findWindow(QStringLiteral("^Настройки \"Calc_TR48\"$"));
+    const QString dialog = m_copy->waitForWindow(QStringLiteral("^Настройки \"Calc_TR48\"$"));
     ASSERT_FALSE(dialog.isEmpty()) << "the settings window did not open";
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return test::mapState(dialog) == QStringLiteral("IsViewable"); }));
 
     // The part of the calculator that the settings window does not cover.
-    const auto uncovered = [this] {
-        const QImage image = shot();
-        return image.copy(80, 0, image.width() - 80, image.height());
+    const auto uncoveredPart = [](const QImage& image) {
+        return image.isNull() ? image : image.copy(80, 0, image.width() - 80, image.height());
     };
-    const QImage withoutLog = uncovered();
+    const auto uncovered = [&] { return uncoveredPart(shot()); };
+    const QImage withoutLog = uncoveredPart(shotTaken());
     clickControl(dialog, "logBox");
-    QThread::msleep(300);
-    EXPECT_NE(uncovered(), withoutLog) << "the log panel did not appear while the window was open";
+    EXPECT_NE(changedFrom(withoutLog, uncovered), withoutLog)
+        << "the log panel did not appear while the window was open";
     clickControl(dialog, "keyDownBox");
 
     const QRect close(696, 554, 120, 30);
     clickAt(windowOrigin(dialog) + close.center());
-
-    for (int i = 0; i < 100 && !findWindow(QStringLiteral("^Настройки"), 1).isEmpty(); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(findWindow(QStringLiteral("^Настройки"), 1).isEmpty()) << "the settings window stayed open";
+    ASSERT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); })) << "the settings window stayed open";
 
     const IniFile ini(m_folder.iniPath().toStdString());
     EXPECT_EQ(ini.read("Settings", "ShowLog", "<none>"), "1");
@@ -139,21 +132,22 @@ TEST_F(SettingsSession, MenuOpensTheWindowItsClicksActAtOnceAndCloseWritesTheFil
 
     // "KeyDown" off: a held key is no longer drawn pressed.
     pointAt(QPoint(133, 250));
-    EXPECT_TRUE(keyWhileHeld("С").isNull());
+    // Watched for a few seconds: a busy machine could only
+    // hide a fault here, never make one up.
+    EXPECT_FALSE(drawnPressedWhileHeld("С", 3000));
 }
 
 TEST_F(SettingsSession, F7OpensTheWindowAndEscapeClosesItSavingEverything)
 {
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
     xdotool({QStringLiteral("key"), QStringLiteral("F7")});
-    const QString dialog = findWindow(QStringLiteral("^Настройки \"Calc_TR48\"$"));
+    const QString dialog = m_copy->waitForWindow(QStringLiteral("^Настройки \"Calc_TR48\"$"));
     ASSERT_FALSE(dialog.isEmpty()) << "F7 did not open the settings window";
-    QThread::msleep(300);
+    // Escape goes to the window that has the keyboard: the settings window, once active.
+    ASSERT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == dialog; }));
 
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    for (int i = 0; i < 100 && !findWindow(QStringLiteral("^Настройки"), 1).isEmpty(); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(findWindow(QStringLiteral("^Настройки"), 1).isEmpty()) << "Escape did not close the window";
+    ASSERT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); })) << "Escape did not close the window";
     EXPECT_EQ(IniFile(m_folder.iniPath().toStdString()).read("Settings", "RM", "<none>"), "+0")
         << "closing by Escape saves every key";
 }
