@@ -61,7 +61,7 @@ void CalcProgram::connectInputToRouter()
     connect(&m_tray, &TrayIcon::restoreRequested, r, &CommandRouter::restoreFromTray);
     connect(&m_tray, &TrayIcon::menuRequested, &m_menu, [this](const QPoint& at) { m_menu.popup(at); });
     connect(r, &CommandRouter::exitRequested, this, &CalcProgram::exitRequested);
-    connect(&m_window, &CalcWindow::logScrollLockToggleRequested, r, [r] { r->execute(Command::LogScrollLock); });
+    connect(m_window.logPanel(), &LogPanel::scrollLockToggleRequested, r, [r] { r->execute(Command::LogScrollLock); });
     connect(&m_keyboard, &input::KeyboardHook::commandRequested, r, &CommandRouter::execute);
     connect(&m_keyboard, &input::KeyboardHook::faceKeyPressed, r, &CommandRouter::pressKeyboardKey);
     connect(&m_keyboard, &input::KeyboardHook::faceKeyReleased, r, &CommandRouter::releaseKeyboardKey);

@@ -42,7 +42,6 @@ CalcWindow::CalcWindow(LogViewModel& logView, QWidget* parent)
     m_layout = computeLayout(2, m_screen.height());
     setFixedSize(faceSize());
     m_overlay.place(m_layout);
-    connect(logPanel(), &LogPanel::scrollLockToggleRequested, this, &CalcWindow::logScrollLockToggleRequested);
 }
 
 void CalcWindow::showEvent(QShowEvent* event)

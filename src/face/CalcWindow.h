@@ -78,8 +78,6 @@ signals:
     void dragFinished();
     void menuRequested(const QPoint& globalPos);
     void closeRequested();
-    // A double click on the log's text.
-    void logScrollLockToggleRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
