@@ -198,9 +198,9 @@ void CalcWindow::updateMask()
 
 QRect CalcWindow::pressedKeyArea() const
 {
-    if (!m_pressedKey)
+    if (!m_heldKey.key())
         return QRect();
-    const KeyRect& k = *m_pressedKey;
+    const KeyRect& k = *m_heldKey.key();
     return FaceArt::scaledArea(k.left, k.top, k.right, k.bottom, faceSize());
 }
 
@@ -211,7 +211,7 @@ void CalcWindow::showPressedKey()
 
 void CalcWindow::drawPressedKey(bool pressed)
 {
-    if (!m_pressedKey)
+    if (!m_heldKey.key())
         return;
     const QRect area = pressedKeyArea();
     if (pressed)
@@ -277,14 +277,15 @@ void CalcWindow::mousePressEvent(QMouseEvent* event)
     std::optional<Key> key;
     if (button == Qt::LeftButton) {
         const Point ref = toReference(p.x(), p.y() - m_faceTop, m_layout.width, m_layout.height);
-        if (const auto hit = keyAtPoint(ref.x, ref.y)) {
-            m_pressedKey = hit;
+        if (const auto hit = keyAtPoint(ref.x, ref.y))
             key = hit->key;
-        }
     }
-    m_keyHit = key.has_value();
+    if (key)
+        m_heldKey.hold(*key);
+    else
+        m_heldKey.pressBeside();
     emit facePressed(button, key);
-    if (!m_keyHit && button == Qt::LeftButton)
+    if (!key && button == Qt::LeftButton)
         beginDrag(global);
 }
 
@@ -307,15 +308,13 @@ void CalcWindow::mouseReleaseEvent(QMouseEvent* event)
 
 void CalcWindow::showKeyHeld(Key key)
 {
-    m_pressedKey = keyRectOf(key);
-    m_keyHit = true;
+    m_heldKey.hold(key);
 }
 
 void CalcWindow::showKeyLetGo()
 {
-    if (m_keyHit && m_settings.engine.keyDown)
+    if (m_heldKey.letGo() && m_settings.engine.keyDown)
         drawPressedKey(false);
-    m_keyHit = false;
 }
 
 void CalcWindow::contextMenuEvent(QContextMenuEvent* event)

@@ -3,6 +3,7 @@
 #include "engine/CalcEngine.h"
 #include "face/FaceOverlay.h"
 #include "face/FaceSettings.h"
+#include "face/HeldKey.h"
 #include "face/art/FaceArt.h"
 #include "face/art/IndicatorRenderer.h"
 #include "face/art/WindowShape.h"
@@ -129,8 +130,7 @@ private:
     bool m_pressedLookPending = false; // the pressed face is to be drawn after the next paint
     QImage m_indicator;
     QPoint m_indicatorPos;
-    std::optional<KeyRect> m_pressedKey;
-    bool m_keyHit = false; // the press now held down hit a key
+    HeldKey m_heldKey;
 
     bool m_dragging = false;
     QPoint m_dragStart;

@@ -27,10 +27,10 @@ struct CalcWindowTestAccess
     static const QImage& faceImage(const CalcWindow& w) { return w.m_face; }
     static const QImage& indicatorImage(const CalcWindow& w) { return w.m_indicator; }
     static QRect indicatorRect(const CalcWindow& w) { return w.indicatorRect(); }
-    static std::optional<KeyRect> pressedKey(const CalcWindow& w) { return w.m_pressedKey; }
+    static std::optional<KeyRect> pressedKey(const CalcWindow& w) { return w.m_heldKey.key(); }
     static QRect pressedKeyArea(const CalcWindow& w) { return w.pressedKeyArea(); }
     static int faceTop(const CalcWindow& w) { return w.m_faceTop; }
-    static bool keyHit(const CalcWindow& w) { return w.m_keyHit; }
+    static bool keyHit(const CalcWindow& w) { return w.m_heldKey.held(); }
 };
 
 namespace testing {
