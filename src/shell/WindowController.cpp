@@ -230,9 +230,7 @@ bool WindowController::isActiveNow() const
 
 void WindowController::answerActivationKey()
 {
-    if (isActiveNow())
-        minimizeOrRestore();
-    else if (m_showState == ShowState::Shown)
+    if (!isActiveNow() && m_showState == ShowState::Shown)
         bringToFront();
     else
         minimizeOrRestore();
