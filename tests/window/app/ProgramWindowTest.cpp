@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -268,9 +269,11 @@ TEST_F(ProgramOnScreen, AProgramFolderNamedWithBytesThatAreNotTextKeepsItsOwnFil
         QFile f(QString::fromStdString(file.string()));
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     };
+    // Read by its bytes: a QString cannot name the program's folder.
     auto bytesOf = [](const fs::path& file) {
-        QFile f(QFile::decodeName(file.c_str()));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return QByteArray::fromStdString(bytes);
     };
     ASSERT_TRUE(put(work / "Sys" / "sys.ini", foreignIni));
     ASSERT_TRUE(put(work / "Sys" / "log.txt", foreignLog));
