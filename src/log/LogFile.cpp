@@ -12,8 +12,9 @@ namespace calc {
 
 namespace {
 
-// The file's lines collected from its end: bytes arrive one at a time from the last to the first,
-// each line is kept only while it is no longer than any line the calculator writes.
+// The file's lines collected from its end: pieces of the file arrive from the last to the first,
+// and a line is kept only when it is no longer than any line the calculator writes (an over-long
+// one costs a scan of its bytes, never their copy).
 class BackwardLines
 {
 public:
