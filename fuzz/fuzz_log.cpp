@@ -14,7 +14,8 @@ using namespace calc;
 
 namespace {
 
-// The whole file split the simple way: CR LF, LF and CR end a line.
+// The whole file split the simple way: CR LF, LF and CR end a line; a line over the length limit
+// is left out.
 std::vector<std::string> keptLines(const std::string& bytes)
 {
     std::vector<std::string> lines;
@@ -22,7 +23,8 @@ std::vector<std::string> keptLines(const std::string& bytes)
     bool open = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r' || bytes[i] == '\n') {
-            lines.push_back(cp1251::toUtf8(current));
+            if (current.size() <= kLogFileMaxLineBytes)
+                lines.push_back(cp1251::toUtf8(current));
             current.clear();
             open = false;
             if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
@@ -32,7 +34,7 @@ std::vector<std::string> keptLines(const std::string& bytes)
             open = true;
         }
     }
-    if (open)
+    if (open && current.size() <= kLogFileMaxLineBytes)
         lines.push_back(cp1251::toUtf8(current));
     if (lines.size() > static_cast<std::size_t>(kLogFileMaxLines))
         lines.erase(lines.begin(), lines.end() - kLogFileMaxLines);

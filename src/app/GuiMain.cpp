@@ -3,24 +3,40 @@
 #include "app/CalcProgram.h"
 #include "app/MessageBoxes.h"
 #include "platform/Platform.h"
+#include "platform/System.h"
 #include "platform/TerminationSignals.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QSocketNotifier>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace calc {
 
 namespace {
 
-// A logout, a kill or Ctrl+C in a terminal ends the program as "Выход" does: the platform turns
-// the request into a readable handle, and the event loop quits, so that everything to be saved is
-// saved on the user-interface thread.
+// A logout, a closed terminal, a kill or Ctrl+C ends the program as "Выход" does: the platform
+// turns the request into a readable handle, and the event loop quits, so that everything to be
+// saved is saved on the user-interface thread.
 bool g_endRequested = false;
+
+// The program while its event loop runs. Qt ends the process on its own when the connection to the
+// display breaks; the end then still saves as an ordinary end does (only files are written: the
+// display is gone).
+CalcProgram* g_running = nullptr;
+
+void saveAtAnAbruptEnd()
+{
+    if (CalcProgram* program = std::exchange(g_running, nullptr)) {
+        // No display to show a message box on: a failure to save is told on standard error.
+        qputenv(QtMessageBoxes::kSuppressVariable, "1");
+        program->end();
+    }
+}
 
 } // namespace
 
@@ -29,7 +45,14 @@ int runGui(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calc_TR48"));
 
-    const std::filesystem::path programDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    // The folder as the file system names it: a name that is not valid text must not become
+    // another folder (or the working one) through a conversion.
+    const std::filesystem::path programDir = platform::runningProgramFile().parent_path();
+    if (programDir.empty()) {
+        QtMessageBoxes().show("Не удалось определить папку программы: настройки и журнал не будут прочитаны и "
+                              "сохранены.");
+        return 1;
+    }
 
     // With "NoCopyPrg" on, a second copy hands over to the running one and ends: no window, no
     // settings read beyond that key, nothing written.
@@ -58,8 +81,12 @@ int runGui(int argc, char** argv)
 
         program.start();
         int loopStatus = 0;
-        if (!g_endRequested)
+        if (!g_endRequested) {
+            static const bool registered = std::atexit(saveAtAnAbruptEnd) == 0;
+            g_running = registered ? &program : nullptr;
             loopStatus = app.exec();
+            g_running = nullptr;
+        }
 
         // The settings (and the log with them) are saved once, while the window still exists.
         program.end();

@@ -4,11 +4,15 @@
 #include "app/MessageBoxes.h"
 #include "face/CalcWindow.h"
 #include "platform/Platform.h"
+#include "shell/EdgeSnap.h"
 #include "shell/HoverLook.h"
 #include "shell/KeySound.h"
 #include "shell/NumLockActivation.h"
 #include "shell/WindowController.h"
 #include "shell/ui/SettingsDialog.h"
+#include "util/Text.h"
+
+#include <utility>
 
 namespace calc {
 
@@ -121,9 +125,16 @@ void SettingsBinder::settingChanged(Setting id)
     case Setting::AvtoRun:
         // While it is on, the entry is written with the running program's path; so a stored 1
         // rewrites it at every start.
-        if (m_store.flag(Setting::AvtoRun))
-            m_to.platform.writeAutostart(kAutorunName, m_to.platform.programPath());
-        else
+        if (m_store.flag(Setting::AvtoRun)) {
+            // An entry is text: a path that is not (bytes a file system allows) cannot be written
+            // into one, and an entry starting some other file would be worse than none.
+            const std::string program = m_to.platform.programPath();
+            if (text::isValidUtf8(program) && !program.empty())
+                m_to.platform.writeAutostart(kAutorunName, program);
+            else if (!std::exchange(m_autostartRefusalShown, true))
+                m_to.messages.show("Путь к программе содержит байты, которые не являются текстом UTF-8: "
+                                   "программа не добавлена в автозагрузку.");
+        } else
             m_to.platform.removeAutostart(kAutorunName);
         break;
     case Setting::Sound:
@@ -146,6 +157,14 @@ void SettingsBinder::placeWindow(Setting coordinate)
 {
     face::CalcWindow& w = m_to.window;
     const WindowPosition stored = m_store.windowPosition();
+    // A place wholly off every screen (a changed desktop, an edited file) is replaced in the store
+    // by one on the primary screen, whose change places the window.
+    const platform::ScreenPoint kept = keptOnAScreen({stored.left, stored.top}, w.width(), w.height(),
+                                                     m_to.platform.screens(), m_to.platform.primaryScreen());
+    if (kept.x != stored.left || kept.y != stored.top) {
+        m_store.setWindowPosition({kept.y, kept.x});
+        return;
+    }
     const QPoint target = coordinate == Setting::PositionTop ? QPoint(w.x(), stored.top) : QPoint(stored.left, w.y());
     if (target != w.pos())
         w.move(target);

@@ -74,6 +74,8 @@ private:
 
     SettingsTargets m_to;
     SettingsDialog* m_dialog = nullptr;
+    // The program's path could not go into an autostart entry; said once a run.
+    bool m_autostartRefusalShown = false;
     SettingsStore m_store;
 };
 

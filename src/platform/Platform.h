@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace calc::platform {
 
@@ -106,6 +107,8 @@ public:
     // The primary screen, and the work area (without panels) of the monitor at a point.
     virtual ScreenRect primaryScreen() const = 0;
     virtual ScreenRect workArea(ScreenPoint at) const = 0;
+    // Every screen's whole area, the primary one included.
+    virtual std::vector<ScreenRect> screens() const = 0;
     virtual ScreenPoint pointerPosition() const = 0;
     // Whether the window manager has given the window the activation now; nothing when the desktop
     // cannot tell (the toolkit's own idea then serves, which may lag behind a change).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,10 @@ namespace calc::platform {
 // The file name the system gives a library loaded at run time that the build names baseName
 // ("calc_sound" is "libcalc_sound.so" here).
 std::string loadableModuleFileName(std::string_view baseName);
+
+// The running program's file, absolute, with the bytes the file system names it by (a folder
+// name need not be valid text); empty when the system does not say.
+std::filesystem::path runningProgramFile();
 
 // Whether text put on the clipboard can be read back at once in-process under the named Qt
 // platform plugin. Where the clipboard is a conversation between programs (X11), a text that did

@@ -45,6 +45,16 @@ sound::SoundPlayer* KeySound::player()
 
 void KeySound::open(const std::filesystem::path& file)
 {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kLargestFile) {
+        m_file.clear();
+        m_filePending = false;
+        if (m_refusedFile != file)
+            m_report("Звуковой файл \"" + file.string() + "\" больше 1 МБ: это не щелчок клавиши, он не будет открыт.");
+        m_refusedFile = file;
+        return;
+    }
     m_file = file;
     m_filePending = true;
     if (m_player)

@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QObject>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,8 +32,13 @@ public:
     // Replaces how the back end is loaded (tests hand in a recording player).
     void setBackendLoader(BackendLoader loader) { m_loader = std::move(loader); }
 
+    // A click is short: a larger file is not a click, and decoding it would hold the thread.
+    static constexpr std::uintmax_t kLargestFile = 1024 * 1024;
+
     // Gives the player a file. It is decoded at once when the back end is loaded, otherwise at
-    // the first play; a file that cannot be opened is reported then and leaves no file open.
+    // the first play; a file that cannot be opened is reported then and leaves no file open. A
+    // file larger than kLargestFile is refused without being read, and leaves no file either; it
+    // is reported once however often it is given.
     void open(const std::filesystem::path& file);
     // Loads the back end (the sound was switched on), so that the first click is not late.
     void prepare();
@@ -56,6 +62,7 @@ private:
     bool m_backendFailed = false;
     std::filesystem::path m_file;
     bool m_filePending = false;
+    std::filesystem::path m_refusedFile;
 };
 
 // The audio back end library beside the program in programDir.

@@ -83,7 +83,9 @@ struct SettingDef
     IntegerRange range{};         // integers only
 };
 
-inline constexpr IntegerRange kAnyInteger{};
+// A window's place: far beyond any desktop, and far enough from the int range's ends that adding
+// a size to it cannot overflow.
+inline constexpr IntegerRange kScreenCoordinate{-1'000'000, 1'000'000, std::nullopt};
 
 // One row per key, indexed by Setting. Initial values differ from the defaults for "Size1" to
 // "Size4" (no size is chosen before the load) and "TypeOkr" (no rounding rule chosen).
@@ -92,8 +94,8 @@ inline constexpr std::array<SettingDef, kSettingCount> kSettingTable = {{
     {Setting::NoCopyPrg, "NoCopyPrg", SettingForm::Flag, "1", "1"},
     {Setting::AlwaysTop, "AlwaysTop", SettingForm::FlagExactlyOne, "0", "0"},
     {Setting::Position, "Position", SettingForm::Flag, "1", "1"},
-    {Setting::PositionTop, "PositionTop", SettingForm::Integer, "0", "0", kAnyInteger},
-    {Setting::PositionLeft, "PositionLeft", SettingForm::Integer, "0", "0", kAnyInteger},
+    {Setting::PositionTop, "PositionTop", SettingForm::Integer, "0", "0", kScreenCoordinate},
+    {Setting::PositionLeft, "PositionLeft", SettingForm::Integer, "0", "0", kScreenCoordinate},
     {Setting::Size1, "Size1", SettingForm::Flag, "0", "0"},
     {Setting::Size2, "Size2", SettingForm::Flag, "1", "0"},
     {Setting::Size3, "Size3", SettingForm::Flag, "0", "0"},

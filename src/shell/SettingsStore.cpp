@@ -144,6 +144,7 @@ bool SettingsStore::setWindowPosition(WindowPosition position)
 {
     Value& top = m_values[indexOf(Setting::PositionTop)];
     Value& left = m_values[indexOf(Setting::PositionLeft)];
+    position = {inRange(Setting::PositionTop, position.top), inRange(Setting::PositionLeft, position.left)};
     const bool topChanged = top.number != position.top;
     const bool leftChanged = left.number != position.left;
     top.number = position.top;
@@ -252,7 +253,8 @@ std::optional<int> SettingsStore::readInteger(Setting id)
 {
     const SettingDef& def = definitionOf(id);
     const std::string text = readSetting(def.key, def.defaultText);
-    const auto number = parseInteger(text);
+    // Digits beyond the int range are a number all the same: the nearer end, then the setting's range.
+    const auto number = parseInteger(text, text::OutOfRange::Clamp);
     if (!number)
         m_host.showMessage(malformedValueMessage(def.key, text));
     return number;

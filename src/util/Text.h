@@ -48,6 +48,10 @@ constexpr char asciiLower(char c)
 }
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+// Whether text is well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
+// no surrogates, nothing beyond U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
 // What a decimal integer beyond the int range gives.
 enum class OutOfRange
 {

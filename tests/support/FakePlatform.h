@@ -28,6 +28,7 @@ public:
     // --- Window
     ScreenRect primary{0, 0, 1920, 1080};
     ScreenRect area{0, 0, 1920, 1050};
+    std::vector<ScreenRect> otherScreens;
     ScreenPoint pointer{-100, -100};
     bool taskbarEntryShown = true;
     int opacity = 255;
@@ -52,6 +53,12 @@ public:
     }
     ScreenRect primaryScreen() const override { return primary; }
     ScreenRect workArea(ScreenPoint) const override { return area; }
+    std::vector<ScreenRect> screens() const override
+    {
+        std::vector<ScreenRect> all{primary};
+        all.insert(all.end(), otherScreens.begin(), otherScreens.end());
+        return all;
+    }
     ScreenPoint pointerPosition() const override { return pointer; }
     // Nothing: the tests activate the window through Qt.
     std::optional<bool> activeWindow;

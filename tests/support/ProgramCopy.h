@@ -18,9 +18,12 @@ namespace calc::test {
 class Copy
 {
 public:
-    Copy(const QString& exe, const QProcessEnvironment& env)
+    // workingDir: the folder the copy starts in; the test's own when empty.
+    Copy(const QString& exe, const QProcessEnvironment& env, const QString& workingDir = QString())
     {
         m_process.setProgram(exe);
+        if (!workingDir.isEmpty())
+            m_process.setWorkingDirectory(workingDir);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();

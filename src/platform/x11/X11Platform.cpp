@@ -1,10 +1,10 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/System.h"
 #include "platform/x11/X11KeyCodes.h"
 #include "platform/xdg/XdgAutostart.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -356,6 +356,14 @@ ScreenRect X11Platform::workArea(ScreenPoint at) const
     return s ? toRect(s->availableGeometry()) : ScreenRect{0, 0, 1280, 1024};
 }
 
+std::vector<ScreenRect> X11Platform::screens() const
+{
+    std::vector<ScreenRect> all;
+    for (const QScreen* s : QGuiApplication::screens())
+        all.push_back(toRect(s->geometry()));
+    return all;
+}
+
 ScreenPoint X11Platform::pointerPosition() const
 {
     const QPoint p = QCursor::pos();
@@ -431,7 +439,7 @@ void X11Platform::stopNumLockWatch()
 
 std::string X11Platform::programPath() const
 {
-    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    return runningProgramFile().string();
 }
 
 std::string X11Platform::autostartCommand(const std::string& name) const

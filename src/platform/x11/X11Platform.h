@@ -40,6 +40,7 @@ public:
     void setOpacity(WindowId window, int alpha) override;
     ScreenRect primaryScreen() const override;
     ScreenRect workArea(ScreenPoint at) const override;
+    std::vector<ScreenRect> screens() const override;
     ScreenPoint pointerPosition() const override;
     std::optional<bool> isActiveWindow(WindowId window) const override;
 

@@ -1,6 +1,7 @@
 #include "platform/xdg/XdgAutostart.h"
 
 #include "platform/Files.h"
+#include "util/Text.h"
 
 #include <system_error>
 
@@ -164,7 +165,7 @@ std::string readAutostartProgram(const std::filesystem::path& entry)
 bool writeAutostartEntry(const std::string& name, std::string_view program)
 {
     const std::filesystem::path entry = autostartEntryPath(name);
-    if (entry.empty())
+    if (entry.empty() || program.empty() || !text::isValidUtf8(program))
         return false;
     std::error_code ec;
     std::filesystem::create_directories(entry.parent_path(), ec);

@@ -27,7 +27,8 @@ std::string autostartEntryText(const std::string& name, std::string_view program
 // The program the entry file runs; empty when it is missing, unreadable or without Exec.
 std::string readAutostartProgram(const std::filesystem::path& entry);
 
-// Writes the entry (creating the autostart folder when missing); false on a failure.
+// Writes the entry (creating the autostart folder when missing); false on a failure. An entry is
+// UTF-8 text: a program path that is not is refused, and nothing is written.
 bool writeAutostartEntry(const std::string& name, std::string_view program);
 bool removeAutostartEntry(const std::string& name);
 

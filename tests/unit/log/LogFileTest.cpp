@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -257,6 +258,55 @@ TEST_F(LogFileTest, AHugeFileLoadsTheLinesASaveKeeps)
     Lines few(all.begin(), all.begin() + 3);
     few.emplace_back();
     EXPECT_EQ(loaded(all[0] + "\n" + all[1] + "\r\n" + all[2]), few);
+}
+
+TEST_F(LogFileTest, ALineLongerThanTheCalculatorWritesIsDroppedAndTheOthersKept)
+{
+    const std::string limit(kLogFileMaxLineBytes, 'y');
+    const std::string over(kLogFileMaxLineBytes + 1, 'x');
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"at the limit", "1 +\r\n" + limit + "\r\n", {"1 +", limit, ""}},
+        {"in the middle", "1 +\r\n" + over + "\r\n2 =\r\n", {"1 +", "2 =", ""}},
+        {"first", over + "\n1 +\r", {"1 +", ""}},
+        {"last, unfinished", "1 +\r\n" + over, {"1 +", ""}},
+        {"between empty lines", "\r\n" + over + "\r\n\r\n", {"", ""}},
+        {"several pieces long", "a\r\n" + std::string(300000, 'z') + "\r\nb\r\n", {"a", "b", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(loaded(c.bytes), c.expected);
+        // What a save writes back is loadable as it was.
+        MemoLog memo;
+        ASSERT_TRUE(loadLogFile(file, memo));
+        ASSERT_TRUE(saveLogFile(file, memo));
+        MemoLog again;
+        ASSERT_TRUE(loadLogFile(file, again));
+        EXPECT_EQ(again.lines(), c.expected);
+    }
+}
+
+TEST_F(LogFileTest, AHundredMegabyteLineCostsLessThanASecond)
+{
+    std::string bytes = "1 +\r\n";
+    bytes += std::string(100u * 1024 * 1024, '7');
+    bytes += "\r\n2 =\r\n";
+    writeBytes(bytes);
+    bytes = {};
+
+    const auto started = std::chrono::steady_clock::now();
+    MemoLog memo;
+    ASSERT_TRUE(loadLogFile(file, memo));
+    ASSERT_TRUE(saveLogFile(file, memo));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(memo.lines(), (Lines{"1 +", "2 =", ""}));
+    EXPECT_EQ(readBytes(), "1 +\r\n2 =\r\n\r\n");
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST(TerminationSignals, EachRequestMakesTheHandleReadableUntilDrained)
     ASSERT_NE(handle, kNoHandle);
     EXPECT_EQ(watchTerminationRequests(), handle);
     EXPECT_FALSE(readableWithin(handle, 0));
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ASSERT_EQ(std::raise(signal), 0); // caught: the test goes on
         EXPECT_TRUE(readableWithin(handle, 1000)) << signal;
         drainTerminationRequests(handle);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace calc::platform {
 namespace {
 
@@ -14,6 +16,14 @@ TEST(System, SoundModuleNameIsTheFileTheBuildMakes)
 #else
     GTEST_SKIP() << "the sound module is not built";
 #endif
+}
+
+// The program finds its folder from its own file: this test program is such a file.
+TEST(System, TheRunningProgramIsThisTestsFileWithLinksResolved)
+{
+    const std::filesystem::path file = runningProgramFile();
+    ASSERT_TRUE(file.is_absolute()) << file;
+    EXPECT_EQ(file, std::filesystem::canonical(::testing::internal::GetArgvs().at(0)));
 }
 
 } // namespace

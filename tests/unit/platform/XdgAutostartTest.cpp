@@ -66,6 +66,36 @@ protected:
     std::optional<std::string> m_old;
 };
 
+// What desktop sessions read the entry with: the freedesktop validator (desktop-file-utils).
+TEST_F(XdgAutostartFiles, EveryOddPathGivesAnEntryTheValidatorAccepts)
+{
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/deps.sh installs it)";
+    const std::vector<std::string> programs = {
+        "/opt/Calc_TR48/calc_tr48", "/opt/100%/calc_tr48", "/opt/%%d %U/calc_tr48", "/home/u/Мои программы/calc",
+        "/opt/a\"b/calc",           "/opt/$HOME/calc",     "/opt/a\\b/calc",        "/opt/it's (x)/calc",
+        "/opt/`x`;&|<>~*?#/calc",
+    };
+    const std::string report = (m_dir.dir / "validator.txt").string();
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(writeAutostartEntry("Calc_TR48", program));
+        const std::string command = "desktop-file-validate '" + entry().string() + "' >'" + report + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::string said;
+        readFileBytes(report, said);
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(readAutostartProgram(entry()), program);
+    }
+}
+
+TEST_F(XdgAutostartFiles, APathThatIsNotUtf8IsRefusedAndNothingWritten)
+{
+    EXPECT_FALSE(writeAutostartEntry("Calc_TR48", "/tmp/calc\xFF\xFE/calc_tr48"));
+    EXPECT_FALSE(writeAutostartEntry("Calc_TR48", ""));
+    EXPECT_FALSE(std::filesystem::exists(entry()));
+}
+
 TEST_F(XdgAutostartFiles, WritesTheEntryCreatingTheFolderReadsItBackAndRemovesIt)
 {
     ASSERT_FALSE(std::filesystem::exists(entry().parent_path()));

@@ -318,12 +318,20 @@ TEST_F(SettingsStoreTest, IntegersAreHeldInTheirControlsRange)
         {"TypeOkr=4", Setting::TypeOkr, 4, "4"},
         {"EOkr=9", Setting::EOkr, 7, "7"},
         {"EOkr=-7", Setting::EOkr, -7, "-7"},
+        {"EOkr=99999999999999999999", Setting::EOkr, 7, "7"},
+        // A window's place, however far off, is held where a size added to it cannot overflow.
+        {"PositionTop=-1200", Setting::PositionTop, -1200, "-1200"},
+        {"PositionTop=2147483647", Setting::PositionTop, 1'000'000, "1000000"},
+        {"PositionLeft=-2147483648", Setting::PositionLeft, -1'000'000, "-1000000"},
+        {"PositionLeft=99999999999", Setting::PositionLeft, 1'000'000, "1000000"},
+        {"PositionTop=-99999999999999999999999", Setting::PositionTop, -1'000'000, "-1000000"},
     };
     for (const auto& c : cases) {
         putSettings(c.line);
         FakeSettingsHost h;
         SettingsStore s(h, tmp.dir);
         s.load();
+        EXPECT_TRUE(h.messages.empty()) << c.line << ": digits beyond the int range are no malformed value";
         EXPECT_EQ(s.integer(c.id), c.expected) << c.line;
         ASSERT_TRUE(s.save());
         EXPECT_EQ(fileValue(std::string(keyOf(c.id))), c.saved) << c.line;

@@ -8,6 +8,33 @@
 namespace calc::text {
 namespace {
 
+TEST(Text, ValidUtf8IsWellFormedTextOnly)
+{
+    struct Case
+    {
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"/opt/calc/calc_tr48", true},
+        {"/home/\xD0\x9F\xD1\x80\xD0\xBE/calc", true}, // Cyrillic
+        {"\xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBF \xF4\x8F\xBF\xBF", true},
+        {"/tmp/\xFF\xFE/calc", false}, // bytes that never occur
+        {"\xD0", false},               // cut at the end
+        {"\xD0 ", false},              // a lead without its continuation
+        {"\x80", false},               // a stray continuation
+        {"\xC0\xAF", false},           // an overlong "/"
+        {"\xE0\x80\xAF", false},       // an overlong three-byte form
+        {"\xED\xA0\x80", false},       // a surrogate
+        {"\xF4\x90\x80\x80", false},   // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xCF\xF0\xE8", false}, // Windows-1251 text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << ::testing::PrintToString(c.text);
+}
+
 TEST(Text, DigitsAreOnlyZeroToNineAndNeverEmpty)
 {
     EXPECT_TRUE(isDigits("0123456789"));

@@ -284,6 +284,38 @@ TEST_F(Program, TheWindowOpensAtItsStoredPlaceOrCentred)
     EXPECT_EQ(fileValue("PositionTop"), "40") << "only a full save writes the place";
 }
 
+TEST_F(Program, APlaceOffEveryScreenOpensOnThePrimaryScreenAndIsSavedSo)
+{
+    // A 266 x 479 window; a second screen right of the 1920 x 1080 primary one.
+    desktop.otherScreens = {{1920, 0, 1280, 1024}};
+    struct Case
+    {
+        const char* top;
+        const char* left;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"40", "2500", {2500, 40}},     // on the second screen
+        {"-400", "-200", {-200, -400}}, // partly on the primary screen
+        {"2147483647", "2147483647", {1654, 601}},
+        {"-2147483648", "-99999999999", {0, 0}},
+        {"500", "-266", {0, 500}},   // just off the left edge
+        {"1080", "100", {100, 601}}, // just below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + ", " + c.left);
+        putSettings({{"Position", "1"}, {"PositionTop", c.top}, {"PositionLeft", c.left}});
+        startProgram();
+        controller().windowActivated();
+        EXPECT_EQ(window->pos(), c.expected);
+        EXPECT_TRUE(messages.texts.empty());
+        program->end();
+        EXPECT_EQ(fileValue("PositionTop"), std::to_string(c.expected.y()));
+        EXPECT_EQ(fileValue("PositionLeft"), std::to_string(c.expected.x()));
+        program.reset();
+    }
+}
+
 TEST_F(Program, TheFirstActivationMovesTheWindowToThePlaceInTheFile)
 {
     putSettings({{"Position", "1"}, {"PositionTop", "40"}, {"PositionLeft", "50"}});

@@ -370,6 +370,31 @@ TEST_F(SettingsWindow, AFileThePlayerCannotOpenIsReportedWithTheReasonAndPlaysNo
     EXPECT_EQ(state().regX, "4");
 }
 
+TEST_F(SettingsWindow, AFileOverOneMebibyteIsRefusedUnreadWithOneMessage)
+{
+    putSoundFile("Big.wav");
+    fs::resize_file(soundFolder() / "Big.wav", KeySound::kLargestFile + 1);
+    putSoundFile("Full.wav");
+    fs::resize_file(soundFolder() / "Full.wav", KeySound::kLargestFile);
+    putSettings({{"FileSound", "Big.wav"}, {"Sound", "1"}});
+    start();
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find("Big.wav"), std::string::npos) << messages.texts[0];
+    EXPECT_TRUE(program->keySound().file().empty());
+    calculator().pressKey(Key::Digit4);
+    settle();
+    EXPECT_TRUE(sounds.empty()) << "the file was neither read nor played";
+
+    // Chosen again: still refused, no second message. A file of exactly the limit is a click.
+    openDialog();
+    emit dialog().soundFileChosen(QString::fromStdString((soundFolder() / "Big.wav").string()));
+    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(sounds.empty());
+    emit dialog().soundFileChosen(QString::fromStdString((soundFolder() / "Full.wav").string()));
+    EXPECT_EQ(sounds, (Strings{"open Full.wav", "play"}));
+    EXPECT_EQ(messages.texts.size(), 1u);
+}
+
 // What each preset gives; the sound has its own rule.
 struct PresetValue
 {
@@ -505,6 +530,23 @@ TEST_F(SettingsWindow, AutostartEntryWrittenRewrittenAtStartAndRemovedWhenItIsAn
     EXPECT_EQ(desktop.autostart.at("Calc_TR48"), desktop.runningFrom);
     click(button("autorunBox"));
     EXPECT_EQ(desktop.autostart.count("Calc_TR48"), 0u);
+}
+
+TEST_F(SettingsWindow, APathThatIsNotTextWritesNoAutostartEntryAndSaysSoOnce)
+{
+    desktop.runningFrom = "/tmp/calc\xFF\xFE/calc_tr48";
+    putSettings({{"AvtoRun", "1"}});
+    start();
+    EXPECT_EQ(desktop.autostart.count("Calc_TR48"), 0u);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find("автозагрузку"), std::string::npos) << messages.texts[0];
+
+    // Switched off and on again: still no entry, no second message.
+    openDialog();
+    click(button("autorunBox"));
+    click(button("autorunBox"));
+    EXPECT_EQ(desktop.autostart.count("Calc_TR48"), 0u);
+    EXPECT_EQ(messages.texts.size(), 1u);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -172,6 +175,126 @@ TEST_F(ProgramOnScreen, WithoutSysTheFailuresAreReportedWithoutBlocking)
     EXPECT_EQ(err.count(QStringLiteral("Не удалось записать файл настроек")), 1) << err.toStdString();
     EXPECT_TRUE(err.contains(iniPath())) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_folder.programDir() + QStringLiteral("/Sys")));
+}
+
+TEST_F(ProgramOnScreen, SighupAndAFloodOfSigtermsEndWithTheSave)
+{
+    struct Case
+    {
+        const char* what;
+        int signal;
+        int count;
+        int left;
+    };
+    // Far more signals than a socket holds one-byte writes.
+    const Case cases[] = {{"SIGHUP", SIGHUP, 1, 100}, {"a flood of SIGTERMs", SIGTERM, 20000, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto copy = startCopy();
+        const QString window = copy->waitForWindow();
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_TRUE(copy->waitUntilQuiet(1000)) << "the program did not go quiet after its start";
+        xdotool({QStringLiteral("windowmove"), window, QString::number(c.left), QStringLiteral("150")});
+        ASSERT_TRUE(waitUntil([&] { return geometryOf(window)[QStringLiteral("X")] == QString::number(c.left); }));
+        ASSERT_TRUE(copy->waitUntilQuiet(1000)) << "the program did not go quiet after the move";
+
+        // The copy is not reaped before the wait below, so its number stays its own meanwhile.
+        for (int i = 0; i < c.count; ++i)
+            ::kill(static_cast<pid_t>(copy->pid()), c.signal);
+        ASSERT_TRUE(copy->process().waitForFinished(test::kPatienceMs)) << "the copy did not end";
+        EXPECT_EQ(copy->process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy->process().exitCode(), 0);
+        EXPECT_EQ(keysInFile().size(), kSettingCount);
+        EXPECT_EQ(fileValue("PositionLeft"), std::to_string(c.left));
+    }
+}
+
+// The display goes away under the running program (the X server ends): the program ends, saving
+// as at any other end.
+TEST_F(ProgramOnScreen, ALostDisplayEndsTheProgramWithTheSave)
+{
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("800x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted(test::kPatienceMs)) << "Xvfb did not start";
+    QByteArray number;
+    ASSERT_TRUE(waitUntil([&] {
+        server.waitForReadyRead(50);
+        number += server.readAllStandardOutput();
+        return number.contains('\n');
+    })) << "Xvfb gave no display";
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+
+    auto copy = startCopy(env);
+    // The first start writes the place once its window is laid out; then the event loop runs.
+    ASSERT_TRUE(waitUntil([&] { return keysInFile().size() == 6; })) << "the program did not start";
+    ASSERT_TRUE(copy->waitUntilQuiet(1000)) << "the program did not go quiet after its start";
+
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(test::kPatienceMs));
+    ASSERT_TRUE(copy->process().waitForFinished(test::kPatienceMs)) << "the program outlived its display";
+    EXPECT_EQ(keysInFile().size(), kSettingCount) << "the end did not save";
+    EXPECT_TRUE(QFile::exists(m_folder.logPath()));
+}
+
+// A program folder whose name is bytes that are not text (Linux allows any but "/" and NUL),
+// started through a link with a plain name, from a working folder that has a "Sys" of its own.
+TEST_F(ProgramOnScreen, AProgramFolderNamedWithBytesThatAreNotTextKeepsItsOwnFiles)
+{
+    namespace fs = std::filesystem;
+    const fs::path scratch(m_folder.scratchPath().toStdString());
+    const fs::path plain(m_folder.programDir().toStdString());
+    const fs::path odd = scratch / std::string("Calc \xFF\xFE 100%");
+    fs::rename(plain, odd);
+    // Put back under its plain name at the end, so that the scratch folder can be removed.
+    struct PutBack
+    {
+        fs::path from, to;
+        ~PutBack()
+        {
+            std::error_code ec;
+            fs::rename(from, to, ec);
+        }
+    } putBack{odd, plain};
+    fs::create_directory_symlink(odd, scratch / "link");
+
+    const fs::path work = scratch / "work";
+    fs::create_directories(work / "Sys");
+    fs::create_directories(work / "Help");
+    const QByteArray foreignIni = "[Settings]\r\nPositionTop=7\r\n";
+    const QByteArray foreignLog = "2 + 2 = 4\r\n";
+    auto put = [](const fs::path& file, const QByteArray& bytes) {
+        QFile f(QString::fromStdString(file.string()));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    // Read by its bytes: a QString cannot name the program's folder.
+    auto bytesOf = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return QByteArray::fromStdString(bytes);
+    };
+    ASSERT_TRUE(put(work / "Sys" / "sys.ini", foreignIni));
+    ASSERT_TRUE(put(work / "Sys" / "log.txt", foreignLog));
+
+    test::Copy copy(QString::fromStdString((scratch / "link" / "calc_tr48").string()), m_folder.environment(),
+                    QString::fromStdString(work.string()));
+    ASSERT_TRUE(copy.started());
+    ASSERT_FALSE(copy.waitForWindow().isEmpty()) << "the calculator window did not appear";
+    ASSERT_TRUE(copy.waitUntilQuiet(1000)) << "the program did not go quiet after its start";
+    ASSERT_TRUE(copy.end(SIGTERM));
+
+    EXPECT_EQ(bytesOf(work / "Sys" / "sys.ini"), foreignIni);
+    EXPECT_EQ(bytesOf(work / "Sys" / "log.txt"), foreignLog);
+    EXPECT_EQ(std::distance(fs::directory_iterator(work / "Sys"), fs::directory_iterator()), 2) << "a file was left";
+    std::size_t ownKeys = 0;
+    for (const QByteArray& line : bytesOf(odd / "Sys" / "sys.ini").split('\n'))
+        ownKeys += line.contains('=') ? 1u : 0u;
+    EXPECT_EQ(ownKeys, kSettingCount) << "the program's own settings were not saved";
+    EXPECT_TRUE(fs::exists(odd / "Sys" / "log.txt"));
+    const QByteArray said = copy.process().readAllStandardError();
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
 }
 
 } // namespace
