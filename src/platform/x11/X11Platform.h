@@ -42,6 +42,7 @@ public:
     ScreenRect workArea(ScreenPoint at) const override;
     ScreenPoint pointerPosition() const override;
     std::optional<bool> isActiveWindow(WindowId window) const override;
+    bool systemTrayAvailable() const override;
 
     bool startNumLockWatch(std::function<void(bool on)> changed) override;
     void stopNumLockWatch() override;
