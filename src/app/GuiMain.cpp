@@ -10,8 +10,12 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace calc {
 
@@ -22,11 +26,35 @@ namespace {
 // saved on the user-interface thread.
 bool g_endRequested = false;
 
+// While the application connects to the display, the toolkit's messages are held back: when it
+// cannot connect it ends the program with several lines and an abort, which a user who started
+// the program without a desktop (a terminal over ssh) should see as one line and status 1.
+std::vector<std::pair<QtMsgType, QString>>* g_heldMessages = nullptr;
+
+void holdStartMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("calc_tr48: нет экрана для окна (cannot open the display); без окна работает ключ --batch\n",
+                   stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (g_heldMessages)
+        g_heldMessages->emplace_back(type, text);
+}
+
 } // namespace
 
 int runGui(int argc, char** argv)
 {
+    std::vector<std::pair<QtMsgType, QString>> held;
+    g_heldMessages = &held;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(holdStartMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    g_heldMessages = nullptr;
+    for (const auto& [type, text] : held)
+        qt_message_output(type, QMessageLogContext(), text);
     QApplication::setApplicationName(QStringLiteral("Calc_TR48"));
 
     const std::filesystem::path programDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
