@@ -58,11 +58,12 @@ int runGui(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Calc_TR48"));
 
     const std::filesystem::path programDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    const ProgramFolders folders = findProgramFolders(programDir);
 
     // With "NoCopyPrg" on, a second copy hands over to the running one and ends: no window, no
     // settings read beyond that key, nothing written.
     SingleInstance single;
-    if (single.handOverToRunningCopy(programDir))
+    if (single.handOverToRunningCopy(folders))
         return 0;
 
     const platform::NativeHandle endRequests = platform::watchTerminationRequests();
@@ -80,7 +81,7 @@ int runGui(int argc, char** argv)
     QtMessageBoxes messages;
     const int status = runShowingErrors(messages, [&] {
         const std::unique_ptr<platform::Platform> desktop = platform::createPlatform();
-        CalcProgram program(programDir, messages, *desktop);
+        CalcProgram program(folders, messages, *desktop);
         QObject::connect(&program, &CalcProgram::exitRequested, &app, &QCoreApplication::quit);
         QObject::connect(&single, &SingleInstance::restoreRequested, &program, [&program] { program.restore(); });
 
