@@ -29,7 +29,7 @@ ProgramFolders::ProgramFolders(const std::filesystem::path& programDir)
 ProgramFolders chooseProgramFolders(const FolderFacts& facts)
 {
     ProgramFolders folders(facts.programDir);
-    if (facts.sysWritable)
+    if (facts.sysWritable || (!facts.sysExists && !facts.installedData))
         return folders;
     const std::filesystem::path config = baseFolder(facts.xdgConfigHome, facts.home, ".config");
     const std::filesystem::path state = baseFolder(facts.xdgStateHome, facts.home, ".local/state");
@@ -53,7 +53,8 @@ ProgramFolders findProgramFolders(const std::filesystem::path& programDir)
 {
     FolderFacts facts;
     facts.programDir = programDir;
-    facts.sysWritable = platform::folderWritable(programDir / "Sys");
+    facts.sysExists = platform::entryExists(programDir / "Sys");
+    facts.sysWritable = facts.sysExists && platform::folderWritable(programDir / "Sys");
     facts.installedData = platform::entryExists(programDir.parent_path() / "share" / "calc_tr48");
     facts.xdgConfigHome = platform::environmentValue("XDG_CONFIG_HOME");
     facts.xdgStateHome = platform::environmentValue("XDG_STATE_HOME");

@@ -29,7 +29,8 @@ struct ProgramFolders
 struct FolderFacts
 {
     std::filesystem::path programDir;
-    // "<programDir>/Sys" is a folder the user may write.
+    // "<programDir>/Sys" exists, and is a folder the user may write.
+    bool sysExists = false;
     bool sysWritable = false;
     // "<programDir>/../share/calc_tr48" exists: an installed copy.
     bool installedData = false;
@@ -39,9 +40,11 @@ struct FolderFacts
     std::string home;
 };
 
-// The layout beside the executable whenever its "Sys" folder is writable; otherwise the per-user
-// one ($XDG_CONFIG_HOME or ~/.config, $XDG_STATE_HOME or ~/.local/state; a relative XDG value is
-// ignored, as the XDG rules say). With no home at all, beside the executable.
+// The layout beside the executable whenever its "Sys" folder is writable; otherwise, for an
+// installed copy or a read-only "Sys", the per-user one ($XDG_CONFIG_HOME or ~/.config,
+// $XDG_STATE_HOME or ~/.local/state; a relative XDG value is ignored, as the XDG rules say). A
+// portable copy without "Sys" stays beside the executable (it keeps nothing and says so), as does
+// a copy with no home at all.
 ProgramFolders chooseProgramFolders(const FolderFacts& facts);
 
 // Looks at the machine, chooses, and for the per-user layout makes its missing folders (0700).

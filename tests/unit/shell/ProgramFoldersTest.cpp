@@ -31,9 +31,10 @@ struct FolderCase
     const char* module;
 };
 
-FolderFacts facts(bool sysWritable, bool installed, std::string config, std::string state, std::string home)
+FolderFacts facts(bool sysWritable, bool installed, std::string config, std::string state, std::string home,
+                  bool sysExists = true)
 {
-    return {"/opt/calc/bin", sysWritable, installed, std::move(config), std::move(state), std::move(home)};
+    return {"/opt/calc/bin", sysExists, sysWritable, installed, std::move(config), std::move(state), std::move(home)};
 }
 
 TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironment)
@@ -42,7 +43,11 @@ TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironme
         {"a writable Sys keeps everything beside the program, whatever the environment",
          facts(true, true, "/x/config", "/x/state", "/home/u"), false, "/opt/calc/bin/Sys/sys.ini",
          "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
-        {"installed, XDG folders set", facts(false, true, "/x/config", "/x/state", "/home/u"), true,
+        {"installed (no Sys beside the program), XDG folders set",
+         facts(false, true, "/x/config", "/x/state", "/home/u", false), true, "/x/config/Calc_TR48/sys.ini",
+         "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help",
+         "/opt/calc/lib/calc_tr48"},
+        {"installed with a read-only Sys", facts(false, true, "/x/config", "/x/state", "/home/u"), true,
          "/x/config/Calc_TR48/sys.ini", "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound",
          "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
         {"installed, XDG folders unset: the usual ones under home", facts(false, true, "", "", "/home/u"), true,
@@ -57,6 +62,9 @@ TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironme
         {"a read-only portable copy: the user's settings, the program's own data",
          facts(false, false, "", "", "/home/u"), true, "/home/u/.config/Calc_TR48/sys.ini",
          "/home/u/.local/state/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+        {"a portable copy without Sys stays beside the program", facts(false, false, "", "", "/home/u", false),
+         false, "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound",
+         "/opt/calc/bin/Help", "/opt/calc/bin"},
         {"no home and no XDG folders: nowhere better than beside the program", facts(false, true, "", "", ""), false,
          "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
          "/opt/calc/bin"},
