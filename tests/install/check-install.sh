@@ -34,7 +34,7 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/calc_tr48.svg
     share/man/man1/calc_tr48.1.gz
-    share/doc/calc_tr48/LICENSE
+    share/doc/calc-tr48/LICENSE
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/calc_tr48.png")
@@ -49,7 +49,7 @@ for size in 16 48 256; do
     want=$(printf ' 0 0 %d %d 0 0 %d %d' $((size / 256)) $((size % 256)) $((size / 256)) $((size % 256)))
     [ "$dims" = "$want" ] || fail "the ${size}px icon has the wrong size: $dims"
 done
-grep -q "^Copyright (c) 2026 Calc_TR48 developers$" "$prefix/share/doc/calc_tr48/LICENSE" || fail "licence text"
+grep -q "^Copyright (c) 2026 Calc_TR48 developers$" "$prefix/share/doc/calc-tr48/LICENSE" || fail "licence text"
 desktop="$prefix/share/applications/$id.desktop"
 for line in "Categories=Utility;Calculator;" "StartupWMClass=Calc_TR48" "Name[ru]=" "Comment[ru]=" "GenericName[ru]=" \
     "Keywords=" "Exec=calc_tr48"; do
