@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev libx11-dev libxtst-dev libsndfile1-dev
     fonts-liberation fonts-dejavu-core
     xvfb x11-utils x11-xserver-utils x11-apps xdotool openbox trayer xcompmgr imagemagick xclip
-    xdg-utils desktop-file-utils
+    xdg-utils desktop-file-utils appstream
     pulseaudio pulseaudio-utils sox python3
 )
 

@@ -6,6 +6,7 @@
 #
 #   scripts/x-session.sh run -- COMMAND...   start the session, run COMMAND in it, stop it
 #
+# With CALC_X_TRAY=0 the session has no tray host.
 # COMMAND sees DISPLAY, CALC_X_SESSION=1, a private XDG_RUNTIME_DIR and its exit status is ours.
 # A session that cannot start (no Xvfb, no window manager) is an error, never a quiet run
 # without a display: the window tests must not pass by being skipped.
@@ -69,7 +70,8 @@ start_trayer() {
         { cat "$workdir/trayer.log" >&2; fail "the trayer tray host did not start"; }
 }
 work_area_ready() { xprop -root _NET_WORKAREA | grep -q "= 0, 32,"; }
-for attempt in 1 2 3; do
+# CALC_X_TRAY=0: a desktop without a tray (the tests of a window manager alone).
+[ "${CALC_X_TRAY:-1}" = 0 ] || for attempt in 1 2 3; do
     start_trayer
     wait_for 5 work_area_ready && break
     [ "$attempt" -eq 3 ] && fail "the work area does not leave out the tray panel: $(xprop -root _NET_WORKAREA)"

@@ -10,15 +10,15 @@
 
 namespace calc {
 
-CalcProgram::CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform)
-    : m_platform(platform), m_calculator(programDir), m_window(m_calculator.logView()),
-      m_controller(m_window, platform), m_look(m_window, platform), m_numLock(platform),
-      m_keySound(soundBackendFile(programDir), [&messages](const std::string& text) { messages.show(text); }),
-      m_settings(programDir, SettingsTargets{m_calculator, m_window, m_controller, m_look, m_numLock, m_keySound,
-                                             messages, platform}),
+CalcProgram::CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, platform::Platform& platform)
+    : m_platform(platform), m_calculator(folders), m_window(m_calculator.logView()), m_controller(m_window, platform),
+      m_look(m_window, platform), m_numLock(platform),
+      m_keySound(soundBackendFile(folders.moduleFolder), [&messages](const std::string& text) { messages.show(text); }),
+      m_settings(folders, SettingsTargets{m_calculator, m_window, m_controller, m_look, m_numLock, m_keySound, messages,
+                                          platform}),
       m_settingsModel(m_settings.store(), m_settings),
-      m_about(QString::fromStdString(HelpFiles::helpFolder(programDir).string())),
-      m_helpFiles(programDir, platform, messages),
+      m_about(QString::fromStdString(HelpFiles::helpFolder(folders).string())),
+      m_helpFiles(folders, platform, messages),
       m_router(m_calculator, m_settings, m_controller, m_numLock,
                HelpTargets{m_help, m_about, m_helpFiles, m_otherWindows}, m_settingsModel),
       m_keyboard(m_window, m_settings.store(), platform)
@@ -149,7 +149,7 @@ void CalcProgram::start()
 {
     SettingsStore& store = m_settings.store();
     // Decided before the load, which creates the file on a first start.
-    m_fileExistedAtStart = IniFile(settingsFilePath(store.programDir())).exists();
+    m_fileExistedAtStart = IniFile(settingsFilePath(store.folders())).exists();
     m_controller.setCentredUntilShown(
         [this, &store] { return !m_fileExistedAtStart || !store.flag(Setting::Position); });
     // NumLock's light before any press of the start: synthesized presses are processed later.
@@ -171,8 +171,7 @@ void CalcProgram::openStoredKeySound()
 {
     const SettingsStore& store = m_settings.store();
     // The name is joined as text: a stored absolute path must not escape the sound folder.
-    const std::filesystem::path file =
-        (store.programDir() / "Sys" / "Sound").string() + "/" + store.text(Setting::FileSound);
+    const std::filesystem::path file = store.folders().soundFolder.string() + "/" + store.text(Setting::FileSound);
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec))
         m_keySound.open(file);

@@ -39,7 +39,7 @@ class CalcProgram : public QObject
 {
     Q_OBJECT
 public:
-    CalcProgram(const std::filesystem::path& programDir, MessageBoxes& messages, platform::Platform& platform);
+    CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, platform::Platform& platform);
 
     Calculator& calculator() { return m_calculator; }
     face::CalcWindow& window() { return m_window; }

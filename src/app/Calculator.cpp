@@ -8,8 +8,8 @@
 
 namespace calc {
 
-Calculator::Calculator(std::filesystem::path programDir, QObject* parent)
-    : QObject(parent), m_programDir(std::move(programDir)), m_engine(*this), m_builder(m_memo, m_engine.state(), *this)
+Calculator::Calculator(const ProgramFolders& folders, QObject* parent)
+    : QObject(parent), m_logFile(folders.logFile), m_engine(*this), m_builder(m_memo, m_engine.state(), *this)
 {
     m_blink.setSingleShot(true);
     m_blink.setInterval(200);
@@ -113,7 +113,7 @@ void Calculator::refreshLogView()
 
 std::filesystem::path Calculator::logFilePath() const
 {
-    return calc::logFilePath(m_programDir);
+    return m_logFile;
 }
 
 bool Calculator::loadLogFile()

@@ -7,6 +7,8 @@
 #include "log/LogViewModel.h"
 #include "log/MemoLog.h"
 
+#include "shell/ProgramFolders.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -25,8 +27,8 @@ class Calculator : public QObject, private EngineHost
 {
     Q_OBJECT
 public:
-    // programDir: the folder of the program, which holds "Sys" (the log file lives there).
-    explicit Calculator(std::filesystem::path programDir, QObject* parent = nullptr);
+    // folders: where the log file lives.
+    explicit Calculator(const ProgramFolders& folders, QObject* parent = nullptr);
 
     const EngineState& state() const { return m_engine.state(); }
     MemoLog& log() { return m_memo; }
@@ -104,7 +106,7 @@ private:
     bool repeatGuardRunning() const override;
     EngineSettings settings() const override { return m_settings; }
 
-    std::filesystem::path m_programDir;
+    std::filesystem::path m_logFile;
     EngineSettings m_settings;
     QTimer m_blink;
     QTimer m_repeatGuard;

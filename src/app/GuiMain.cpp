@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace calc {
 
@@ -38,11 +40,35 @@ void saveAtAnAbruptEnd()
     }
 }
 
+// While the application connects to the display, the toolkit's messages are held back: when it
+// cannot connect it ends the program with several lines and an abort, which a user who started
+// the program without a desktop (a terminal over ssh) should see as one line and status 1.
+std::vector<std::pair<QtMsgType, QString>>* g_heldMessages = nullptr;
+
+void holdStartMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("calc_tr48: нет экрана для окна (cannot open the display); без окна работает ключ --batch\n",
+                   stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (g_heldMessages)
+        g_heldMessages->emplace_back(type, text);
+}
+
 } // namespace
 
 int runGui(int argc, char** argv)
 {
+    std::vector<std::pair<QtMsgType, QString>> held;
+    g_heldMessages = &held;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(holdStartMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    g_heldMessages = nullptr;
+    for (const auto& [type, text] : held)
+        qt_message_output(type, QMessageLogContext(), text);
     QApplication::setApplicationName(QStringLiteral("Calc_TR48"));
 
     // The folder as the file system names it: a name that is not valid text must not become
@@ -53,11 +79,12 @@ int runGui(int argc, char** argv)
                               "сохранены.");
         return 1;
     }
+    const ProgramFolders folders = findProgramFolders(programDir);
 
     // With "NoCopyPrg" on, a second copy hands over to the running one and ends: no window, no
     // settings read beyond that key, nothing written.
     SingleInstance single;
-    if (single.handOverToRunningCopy(programDir))
+    if (single.handOverToRunningCopy(folders))
         return 0;
 
     const platform::NativeHandle endRequests = platform::watchTerminationRequests();
@@ -75,7 +102,7 @@ int runGui(int argc, char** argv)
     QtMessageBoxes messages;
     const int status = runShowingErrors(messages, [&] {
         const std::unique_ptr<platform::Platform> desktop = platform::createPlatform();
-        CalcProgram program(programDir, messages, *desktop);
+        CalcProgram program(folders, messages, *desktop);
         QObject::connect(&program, &CalcProgram::exitRequested, &app, &QCoreApplication::quit);
         QObject::connect(&single, &SingleInstance::restoreRequested, &program, [&program] { program.restore(); });
 

@@ -10,24 +10,24 @@ namespace calc {
 
 using OpenResult = platform::Platform::OpenResult;
 
-HelpFiles::HelpFiles(std::filesystem::path programDir, platform::Platform& platform, MessageBoxes& messages,
+HelpFiles::HelpFiles(const ProgramFolders& folders, platform::Platform& platform, MessageBoxes& messages,
                      QObject* parent)
-    : QObject(parent), m_programDir(std::move(programDir)), m_platform(platform), m_messages(messages)
+    : QObject(parent), m_folders(folders), m_platform(platform), m_messages(messages)
 {}
 
-std::filesystem::path HelpFiles::helpFolder(const std::filesystem::path& programDir)
+std::filesystem::path HelpFiles::helpFolder(const ProgramFolders& folders)
 {
-    return programDir / "Help";
+    return folders.helpFolder;
 }
 
-std::filesystem::path HelpFiles::examplesFile(const std::filesystem::path& programDir)
+std::filesystem::path HelpFiles::examplesFile(const ProgramFolders& folders)
 {
-    return helpFolder(programDir) / "Примеры вычислений.txt";
+    return helpFolder(folders) / "Примеры вычислений.txt";
 }
 
-std::filesystem::path HelpFiles::instructionFile(const std::filesystem::path& programDir)
+std::filesystem::path HelpFiles::instructionFile(const ProgramFolders& folders)
 {
-    return helpFolder(programDir) / "TR_48.djvu";
+    return helpFolder(folders) / "TR_48.djvu";
 }
 
 void HelpFiles::open(const std::filesystem::path& file)

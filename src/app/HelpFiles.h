@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include "shell/ProgramFolders.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,22 +20,22 @@ class HelpFiles : public QObject
 {
     Q_OBJECT
 public:
-    HelpFiles(std::filesystem::path programDir, platform::Platform& platform, MessageBoxes& messages,
+    HelpFiles(const ProgramFolders& folders, platform::Platform& platform, MessageBoxes& messages,
               QObject* parent = nullptr);
 
-    static std::filesystem::path helpFolder(const std::filesystem::path& programDir);
-    static std::filesystem::path examplesFile(const std::filesystem::path& programDir);
-    static std::filesystem::path instructionFile(const std::filesystem::path& programDir);
+    static std::filesystem::path helpFolder(const ProgramFolders& folders);
+    static std::filesystem::path examplesFile(const ProgramFolders& folders);
+    static std::filesystem::path instructionFile(const ProgramFolders& folders);
 
-    void openExamples() { open(examplesFile(m_programDir)); }
-    void openInstruction() { open(instructionFile(m_programDir)); }
+    void openExamples() { open(examplesFile(m_folders)); }
+    void openInstruction() { open(instructionFile(m_folders)); }
     // Opens any file; a failure is reported when the desktop tells it, which may be later.
     void open(const std::filesystem::path& file);
     // Opens a link without reporting anything.
     void openLink(const QString& link);
 
 private:
-    std::filesystem::path m_programDir;
+    ProgramFolders m_folders;
     platform::Platform& m_platform;
     MessageBoxes& m_messages;
 };

@@ -46,8 +46,8 @@ face::FaceSettings faceSettingsFrom(const SettingsStore& store)
     return s;
 }
 
-SettingsBinder::SettingsBinder(std::filesystem::path programDir, SettingsTargets targets)
-    : m_to(targets), m_store(*this, std::move(programDir))
+SettingsBinder::SettingsBinder(ProgramFolders folders, SettingsTargets targets)
+    : m_to(targets), m_store(*this, std::move(folders))
 {}
 
 void SettingsBinder::applyAll()

@@ -47,7 +47,7 @@ struct SettingsTargets
 class SettingsBinder : public SettingsHost, public SettingsDialogHost
 {
 public:
-    SettingsBinder(std::filesystem::path programDir, SettingsTargets targets);
+    SettingsBinder(ProgramFolders folders, SettingsTargets targets);
 
     // The settings window, refreshed on every change once it exists.
     void attachDialog(SettingsDialog* dialog) { m_dialog = dialog; }

@@ -33,6 +33,16 @@ std::optional<FileStamp> regularFileStamp(const std::filesystem::path& path);
 // Whether anything at all is at path, links followed (a folder, a device, a file we may not read).
 bool entryExists(const std::filesystem::path& path);
 
+// Whether path is a folder this process may create and replace files in.
+bool folderWritable(const std::filesystem::path& path);
+
+// Makes the folder and any missing parents, each new one private to the user (mode 0700 where the
+// system has modes); folders that exist keep their mode. True when path is a folder afterwards.
+bool makePrivateFolders(const std::filesystem::path& path);
+
+// The value of an environment variable; empty when it is unset.
+std::string environmentValue(const char* name);
+
 // Reads a whole regular file as bytes (links followed); false when it cannot be opened or read
 // or is not a regular file (a pipe or a device never blocks the reader). The stamp, when asked
 // for, is the one of the file that was read.

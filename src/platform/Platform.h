@@ -113,6 +113,9 @@ public:
     // Whether the window manager has given the window the activation now; nothing when the desktop
     // cannot tell (the toolkit's own idea then serves, which may lag behind a change).
     virtual std::optional<bool> isActiveWindow(WindowId window) const = 0;
+    // Whether the desktop has a system tray that a tray icon would appear in now (it may come and
+    // go while the program runs: a panel started or ended).
+    virtual bool systemTrayAvailable() const = 0;
 
     // --- NumLock watch
     // Calls changed(on) whenever the NumLock indicator changes, from the event loop, until

@@ -79,14 +79,14 @@ std::optional<MemoryValue> parseMemory(std::string_view text)
     return MemoryValue{text.front() == '-' ? -1 : 1, std::string(reg)};
 }
 
-std::filesystem::path settingsFilePath(const std::filesystem::path& programDir)
+std::filesystem::path settingsFilePath(const ProgramFolders& folders)
 {
-    return programDir / "Sys" / "sys.ini";
+    return folders.settingsFile;
 }
 
-bool singleCopyCheckApplies(const std::filesystem::path& programDir)
+bool singleCopyCheckApplies(const ProgramFolders& folders)
 {
-    const IniFile ini(settingsFilePath(programDir));
+    const IniFile ini(settingsFilePath(folders));
     return ini.exists() && ini.read(kSettingsSection, "NoCopyPrg", "1") == "1";
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ProgramFolders.h"
+
 #include "util/Text.h"
 
 #include <array>
@@ -175,11 +177,12 @@ std::optional<MemoryValue> parseMemory(std::string_view text);
 // A decimal integer with an optional sign that fits an int; nothing for any other text.
 using text::parseInteger;
 
-// "<program folder>/Sys/sys.ini". The folder "Sys" belongs to the installation.
-std::filesystem::path settingsFilePath(const std::filesystem::path& programDir);
+// The settings file: "<program folder>/Sys/sys.ini" beside the executable, the user's own one for
+// an installed copy.
+std::filesystem::path settingsFilePath(const ProgramFolders& folders);
 
 // Whether a starting copy must look for a running one: only when sys.ini exists and its
 // "NoCopyPrg" (default "1") is exactly the text "1" (not "01", not "2").
-bool singleCopyCheckApplies(const std::filesystem::path& programDir);
+bool singleCopyCheckApplies(const ProgramFolders& folders);
 
 } // namespace calc

@@ -22,8 +22,8 @@ std::vector<std::string> allKeys()
 
 } // namespace
 
-SettingsStore::SettingsStore(SettingsHost& host, std::filesystem::path programDir)
-    : m_host(host), m_programDir(std::move(programDir)), m_ini(settingsFilePath(m_programDir), allKeys())
+SettingsStore::SettingsStore(SettingsHost& host, ProgramFolders folders)
+    : m_host(host), m_folders(std::move(folders)), m_ini(settingsFilePath(m_folders), allKeys())
 {
     for (const SettingDef& def : kSettingTable) {
         Value& value = m_values[indexOf(def.id)];

@@ -30,9 +30,10 @@ struct WindowPosition
 class SettingsStore
 {
 public:
-    SettingsStore(SettingsHost& host, std::filesystem::path programDir);
+    SettingsStore(SettingsHost& host, ProgramFolders folders);
 
-    const std::filesystem::path& programDir() const { return m_programDir; }
+    const std::filesystem::path& programDir() const { return m_folders.program; }
+    const ProgramFolders& folders() const { return m_folders; }
     const std::filesystem::path& filePath() const { return m_ini.path(); }
 
     // Values. flag() serves both flag forms, integer() the integers, text() "FileSound".
@@ -108,7 +109,7 @@ private:
     std::optional<int> readInteger(Setting id);
 
     SettingsHost& m_host;
-    std::filesystem::path m_programDir;
+    ProgramFolders m_folders;
     IniFile m_ini;
     std::array<Value, kSettingCount> m_values;
     MemoryValue m_memory;

@@ -177,9 +177,9 @@ bool SingleInstance::sendRestoreRequest(int timeoutMs)
     return false;
 }
 
-bool SingleInstance::handOverToRunningCopy(const std::filesystem::path& programDir, int timeoutMs)
+bool SingleInstance::handOverToRunningCopy(const ProgramFolders& folders, int timeoutMs)
 {
-    if (!singleCopyCheckApplies(programDir)) {
+    if (!singleCopyCheckApplies(folders)) {
         tryBecomePrimary();
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InstanceChannel.h"
+#include "shell/ProgramFolders.h"
 
 #include <QObject>
 #include <QString>
@@ -62,7 +63,7 @@ public:
     // copy must end without a window and without writing anything. Otherwise return false and
     // this copy starts (a running copy that does not answer does not keep it from starting); it
     // still tries to become the running one, so that later copies find it.
-    bool handOverToRunningCopy(const std::filesystem::path& programDir, int timeoutMs = 3000);
+    bool handOverToRunningCopy(const ProgramFolders& folders, int timeoutMs = 3000);
 
     QString lockFilePath() const;
     QString serverName() const;

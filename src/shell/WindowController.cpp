@@ -21,6 +21,9 @@ WindowController::WindowController(face::CalcWindow& window, platform::Platform&
             minimizeOrRestore();
     });
 
+    m_trayWatch.setInterval(kTrayWatchMs);
+    connect(&m_trayWatch, &QTimer::timeout, this, &WindowController::checkTrayStillThere);
+
     connect(&m_window, &face::CalcWindow::dragStarted, this, [this] { m_dragOrigin = m_window.pos(); });
     connect(&m_window, &face::CalcWindow::draggedBy, this, &WindowController::moveDragged);
     m_window.installEventFilter(this);
@@ -122,19 +125,36 @@ void WindowController::minimizeOrRestore()
     if (m_showState == ShowState::Shown && !(m_window.windowState() & Qt::WindowMinimized)) {
         minimizeWindow();
     } else {
-        setTrayIconVisible(m_trayOption);
+        setTrayIconVisible(trayUsable());
         restore();
     }
 }
 
+bool WindowController::trayUsable() const
+{
+    return m_trayOption && m_platform.systemTrayAvailable();
+}
+
 void WindowController::minimizeWindow()
 {
-    setTrayIconVisible(m_trayOption);
+    // Without a tray on the desktop the icon would be nowhere to click: the taskbar keeps the way
+    // back, as with "Tray" off.
+    const bool intoTray = trayUsable();
+    setTrayIconVisible(intoTray);
     // Into the tray the window leaves the taskbar: the icon is its one way back.
-    if (m_trayOption)
+    if (intoTray)
         setTaskbarEntryShown(false);
     m_platform.minimize(windowId());
-    setShowState(m_trayOption ? ShowState::InTray : ShowState::Minimized);
+    setShowState(intoTray ? ShowState::InTray : ShowState::Minimized);
+}
+
+void WindowController::checkTrayStillThere()
+{
+    if (m_showState != ShowState::InTray || m_platform.systemTrayAvailable())
+        return;
+    setTaskbarEntryShown(true);
+    setTrayIconVisible(false);
+    setShowState(ShowState::Minimized);
 }
 
 void WindowController::restore()
@@ -171,6 +191,10 @@ void WindowController::setShowState(ShowState state)
     if (m_showState == state)
         return;
     m_showState = state;
+    if (state == ShowState::InTray)
+        m_trayWatch.start();
+    else
+        m_trayWatch.stop();
     emit showStateChanged(state);
 }
 
@@ -260,14 +284,15 @@ void WindowController::windowActivated()
 }
 
 // Whoever minimized or restored the window (the window manager, the taskbar), the show state
-// follows; while the tray icon is shown, such a minimize goes into the tray.
+// follows; while the tray icon is shown in a tray that is there, such a minimize goes into the tray.
 void WindowController::windowStateChanged()
 {
     const bool minimized = m_window.windowState() & Qt::WindowMinimized;
     if (minimized && m_showState == ShowState::Shown) {
-        if (m_trayIconVisible)
+        const bool intoTray = m_trayIconVisible && m_platform.systemTrayAvailable();
+        if (intoTray)
             setTaskbarEntryShown(false);
-        setShowState(m_trayIconVisible ? ShowState::InTray : ShowState::Minimized);
+        setShowState(intoTray ? ShowState::InTray : ShowState::Minimized);
     } else if (!minimized && m_showState != ShowState::Shown && m_window.isVisible()) {
         setTaskbarEntryShown(true);
         setShowState(ShowState::Shown);

@@ -62,9 +62,9 @@ public:
     // Brings a minimized window back (from the tray too) and to the front: the request of a
     // second copy, a click on the tray icon. The tray icon stays as it is.
     void restore();
-    // The menu's minimize item: minimizes a shown window (into the tray with "Tray" on, into the
-    // taskbar otherwise), restores a minimized one; either way the tray icon is shown with
-    // "Tray" on and hidden with it off.
+    // The menu's minimize item: minimizes a shown window (into the tray with "Tray" on while the
+    // desktop has a tray, into the taskbar otherwise), restores a minimized one; either way the
+    // tray icon is shown with "Tray" on and a tray there, and hidden otherwise.
     void minimizeOrRestore();
     // The activation key asks for the window: the active window is minimized, an inactive shown
     // one comes to the front, a minimized one is restored.
@@ -76,6 +76,9 @@ public:
     // The "Min1" option: the window minimizes itself shortly after it was first shown.
     void setMinimizeAfterStart(bool on) { m_minimizeAfterStart = on; }
     const QTimer& minimizeAfterStartTimer() const { return m_minimizeAfterStartTimer; }
+    // While the window is in the tray, the tray is looked for this often: when it is gone (its
+    // panel ended), the window goes to the taskbar so that it is never out of reach.
+    static constexpr int kTrayWatchMs = 1000;
 
     // --- Edges
     // The "Magnet" option: a dragged window snaps to the edges of its monitor's work area.
@@ -120,6 +123,9 @@ private:
     void bringToFront();
     void setTrayIconVisible(bool visible);
     void setTaskbarEntryShown(bool shown);
+    // "Tray" is on and the desktop has a tray now.
+    bool trayUsable() const;
+    void checkTrayStillThere();
     void moveDragged(const QPoint& offset);
     // The window has the activation, as the desktop says it now.
     bool isActiveNow() const;
@@ -137,6 +143,7 @@ private:
     bool m_taskbarEntryHidden = false;
     bool m_minimizeAfterStart = false;
     QTimer m_minimizeAfterStartTimer;
+    QTimer m_trayWatch;
     bool m_magnet = true;
     bool m_firstActivationDone = false;
 

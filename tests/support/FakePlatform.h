@@ -63,6 +63,8 @@ public:
     // Nothing: the tests activate the window through Qt.
     std::optional<bool> activeWindow;
     std::optional<bool> isActiveWindow(WindowId) const override { return activeWindow; }
+    bool trayAvailable = true;
+    bool systemTrayAvailable() const override { return trayAvailable; }
 
     // --- NumLock watch
     std::function<void(bool)> watcher;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QWindow>
 
 #include <chrono>
@@ -372,6 +373,12 @@ ScreenPoint X11Platform::pointerPosition() const
 
 // The window manager's record of the active window (EWMH), read when it is needed: Qt learns of a
 // change of the focus a moment later than the window manager makes it.
+// Qt knows both kinds of tray: the X11 one (a selection owner) and the D-Bus status notifier.
+bool X11Platform::systemTrayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 std::optional<bool> X11Platform::isActiveWindow(WindowId window) const
 {
     Display* display = qtDisplay();

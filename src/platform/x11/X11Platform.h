@@ -43,6 +43,7 @@ public:
     std::vector<ScreenRect> screens() const override;
     ScreenPoint pointerPosition() const override;
     std::optional<bool> isActiveWindow(WindowId window) const override;
+    bool systemTrayAvailable() const override;
 
     bool startNumLockWatch(std::function<void(bool on)> changed) override;
     void stopNumLockWatch() override;

@@ -3,6 +3,8 @@
 #include "face/art/SmallArt.h"
 #include "shell/ui/CentreOnScreen.h"
 
+#include "Version.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -121,6 +123,8 @@ void AboutBox::build()
     inside->addLayout(top);
     inside->addSpacing(6);
     inside->addLayout(captionedLine(label(QStringLiteral("authorCaption"), QStringLiteral("Автор:"), bevel), author));
+    inside->addLayout(captionedLine(label(QStringLiteral("versionCaption"), QStringLiteral("Версия:"), bevel),
+                                    label(QStringLiteral("version"), QString::fromLatin1(kProgramVersion), bevel)));
     inside->addLayout(captionedLine(label(QStringLiteral("linkCaption"), QStringLiteral("Справка:"), bevel), link));
     inside->addSpacing(6);
     inside->addWidget(note, 1);

@@ -191,7 +191,7 @@ void SettingsDialogModel::checkAutorun()
 
 std::filesystem::path SettingsDialogModel::soundFolder() const
 {
-    return m_store.programDir() / "Sys" / "Sound";
+    return m_store.folders().soundFolder;
 }
 
 } // namespace calc

@@ -4,6 +4,7 @@
 
 #include "shell/SettingsStore.h"
 
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 64;
     calc::test::FakeSettingsHost host;
-    calc::SettingsStore store(host, argv[1]);
+    calc::SettingsStore store(host, std::filesystem::path(argv[1]));
     for (int i = 0;; ++i) {
         store.setWindowPosition({i, -i});
         store.setMemory({i % 2 == 0 ? 1 : -1, std::to_string(i % 100000) + ".5"});

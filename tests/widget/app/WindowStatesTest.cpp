@@ -116,6 +116,72 @@ TEST_F(WindowStates, WithoutTrayNoIconEverAndTheFacesButtonMinimizes)
     EXPECT_FALSE(program->trayIcon().isVisible());
 }
 
+// "Tray" on but no tray on the desktop (a window manager alone): every way of minimizing goes to
+// the taskbar, as with "Tray" off, and the window never leaves the taskbar.
+TEST_F(WindowStates, WithTrayOnButNoTrayOnTheDesktopEveryMinimizeGoesToTheTaskbar)
+{
+    desktop.trayAvailable = false;
+    startProgram();
+
+    minimizeOrRestore();
+    EXPECT_EQ(controller().showState(), ShowState::Minimized);
+    EXPECT_EQ(desktop.calls, (Calls{"minimize"}));
+    EXPECT_TRUE(desktop.taskbarEntryShown);
+    EXPECT_FALSE(program->trayIcon().isVisible());
+    EXPECT_EQ(caption(), QStringLiteral("Развернуть"));
+    minimizeOrRestore();
+    EXPECT_EQ(controller().showState(), ShowState::Shown);
+    EXPECT_FALSE(program->trayIcon().isVisible());
+
+    desktop.clearCalls();
+    emit window->minimizeClicked();
+    EXPECT_EQ(controller().showState(), ShowState::Minimized);
+    EXPECT_EQ(desktop.calls, (Calls{"minimize"}));
+    emit window->minimizeClicked();
+    ASSERT_EQ(controller().showState(), ShowState::Shown);
+
+    // The window manager's own minimize is followed into the taskbar too.
+    desktop.clearCalls();
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(controller().showState(), ShowState::Minimized);
+    EXPECT_TRUE(desktop.taskbarEntryShown);
+    window->setWindowState(Qt::WindowNoState);
+    ASSERT_EQ(controller().showState(), ShowState::Shown);
+
+    // A tray that appears is used from the next minimize on.
+    desktop.trayAvailable = true;
+    minimizeOrRestore();
+    EXPECT_EQ(controller().showState(), ShowState::InTray);
+    EXPECT_FALSE(desktop.taskbarEntryShown);
+    EXPECT_TRUE(program->trayIcon().isVisible());
+}
+
+// The tray's panel ends while the window is in it: the window comes into the taskbar (still
+// minimized), and a tray that returns later changes nothing until the next minimize.
+TEST_F(WindowStates, AWindowInATrayThatDisappearsComesToTheTaskbar)
+{
+    startProgram();
+    minimizeOrRestore();
+    ASSERT_EQ(controller().showState(), ShowState::InTray);
+    ASSERT_FALSE(desktop.taskbarEntryShown);
+
+    desktop.clearCalls();
+    desktop.trayAvailable = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller().showState() == ShowState::Minimized; },
+                                WindowController::kTrayWatchMs * 5));
+    EXPECT_TRUE(desktop.taskbarEntryShown);
+    EXPECT_FALSE(program->trayIcon().isVisible());
+    EXPECT_EQ(desktop.calls, (Calls{"setTaskbarEntryShown 1"})) << "it stays minimized";
+    EXPECT_EQ(caption(), QStringLiteral("Развернуть"));
+
+    desktop.trayAvailable = true;
+    QTest::qWait(WindowController::kTrayWatchMs * 2);
+    EXPECT_EQ(controller().showState(), ShowState::Minimized);
+    minimizeOrRestore();
+    EXPECT_EQ(controller().showState(), ShowState::Shown);
+    EXPECT_TRUE(program->trayIcon().isVisible()) << "the restore shows the icon again, a tray being there";
+}
+
 TEST_F(WindowStates, ALeftClickOnTheTrayIconRestoresAndTheMenuFromTheTrayReadsRestore)
 {
     startProgram();

@@ -63,6 +63,8 @@ TEST_F(AboutBoxTest, ShowsThePictureTheTitleAndWhoMadeIt)
     EXPECT_LT(picture.geometry().right(), title.geometry().left()) << "the picture stands at the left";
     EXPECT_EQ(part<QLabel>("authorCaption").text(), QStringLiteral("Автор:"));
     EXPECT_TRUE(part<QLabel>("author").font().bold());
+    EXPECT_EQ(part<QLabel>("versionCaption").text(), QStringLiteral("Версия:"));
+    EXPECT_EQ(part<QLabel>("version").text(), QStringLiteral(CALC_PROJECT_VERSION)) << "the project's version";
     EXPECT_TRUE(part<QLabel>("note").text().startsWith(QStringLiteral("Эмулятор калькулятора \"ТР 48\"\n\n")));
 }
 
@@ -72,7 +74,8 @@ TEST_F(AboutBoxTest, TheLinkHasTheHandPointerAndAPressOnItOpensTheHelpFolder)
     QLabel& link = part<QLabel>("helpLink");
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
     EXPECT_FALSE(link.toolTip().isEmpty());
-    for (const char* other : {"picture", "title", "author", "authorCaption", "linkCaption", "note"})
+    for (const char* other :
+         {"picture", "title", "author", "authorCaption", "version", "versionCaption", "linkCaption", "note"})
         EXPECT_EQ(part<QLabel>(other).cursor().shape(), Qt::ArrowCursor) << other;
     EXPECT_EQ(box().cursor().shape(), Qt::ArrowCursor);
 

@@ -28,7 +28,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    Calculator calculator{dir.path().toStdString()};
+    Calculator calculator{std::filesystem::path(dir.path().toStdString())};
     face::CalcWindow window{calculator.logView()};
     platform::FakePlatform desktop;
     HoverLook look{window, desktop};

@@ -1,0 +1,71 @@
+#include "shell/ProgramFolders.h"
+
+#include "platform/Files.h"
+
+namespace calc {
+
+namespace {
+
+constexpr const char* kUserFolderName = "Calc_TR48";
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback under home.
+std::filesystem::path baseFolder(const std::string& variable, const std::string& home, const char* fallback)
+{
+    const std::filesystem::path value(variable);
+    if (value.is_absolute())
+        return value;
+    if (home.empty())
+        return {};
+    return std::filesystem::path(home) / fallback;
+}
+
+} // namespace
+
+ProgramFolders::ProgramFolders(const std::filesystem::path& programDir)
+    : program(programDir), settingsFile(programDir / "Sys" / "sys.ini"), logFile(programDir / "Sys" / "log.txt"),
+      soundFolder(programDir / "Sys" / "Sound"), helpFolder(programDir / "Help"), moduleFolder(programDir)
+{}
+
+ProgramFolders chooseProgramFolders(const FolderFacts& facts)
+{
+    ProgramFolders folders(facts.programDir);
+    if (facts.sysWritable || (!facts.sysExists && !facts.installedData))
+        return folders;
+    const std::filesystem::path config = baseFolder(facts.xdgConfigHome, facts.home, ".config");
+    const std::filesystem::path state = baseFolder(facts.xdgStateHome, facts.home, ".local/state");
+    if (config.empty() || state.empty())
+        return folders;
+
+    folders.perUser = true;
+    folders.settingsFile = config / kUserFolderName / "sys.ini";
+    folders.logFile = state / kUserFolderName / "log.txt";
+    if (facts.installedData) {
+        const std::filesystem::path prefix = facts.programDir.parent_path();
+        const std::filesystem::path data = prefix / "share" / "calc_tr48";
+        folders.soundFolder = data / "Sys" / "Sound";
+        folders.helpFolder = data / "Help";
+        folders.moduleFolder = prefix / "lib" / "calc_tr48";
+    }
+    return folders;
+}
+
+ProgramFolders findProgramFolders(const std::filesystem::path& programDir)
+{
+    FolderFacts facts;
+    facts.programDir = programDir;
+    facts.sysExists = platform::entryExists(programDir / "Sys");
+    facts.sysWritable = facts.sysExists && platform::folderWritable(programDir / "Sys");
+    facts.installedData = platform::entryExists(programDir.parent_path() / "share" / "calc_tr48");
+    facts.xdgConfigHome = platform::environmentValue("XDG_CONFIG_HOME");
+    facts.xdgStateHome = platform::environmentValue("XDG_STATE_HOME");
+    facts.home = platform::environmentValue("HOME");
+    ProgramFolders folders = chooseProgramFolders(facts);
+    if (folders.perUser) {
+        // A folder that cannot be made leaves the files unwritable: the save reports that, once.
+        platform::makePrivateFolders(folders.settingsFile.parent_path());
+        platform::makePrivateFolders(folders.logFile.parent_path());
+    }
+    return folders;
+}
+
+} // namespace calc

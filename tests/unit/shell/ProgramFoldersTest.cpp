@@ -1,0 +1,116 @@
+// Where the files go: beside the executable whenever its Sys folder is writable, otherwise in the
+// user's XDG folders with the installed data; and the folders made for the user.
+
+#include "shell/ProgramFolders.h"
+
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FolderCase
+{
+    const char* what;
+    FolderFacts facts;
+    bool perUser;
+    const char* settings;
+    const char* log;
+    const char* sounds;
+    const char* help;
+    const char* module;
+};
+
+FolderFacts facts(bool sysWritable, bool installed, std::string config, std::string state, std::string home,
+                  bool sysExists = true)
+{
+    return {"/opt/calc/bin", sysExists, sysWritable, installed, std::move(config), std::move(state), std::move(home)};
+}
+
+TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironment)
+{
+    const std::vector<FolderCase> cases = {
+        {"a writable Sys keeps everything beside the program, whatever the environment",
+         facts(true, true, "/x/config", "/x/state", "/home/u"), false, "/opt/calc/bin/Sys/sys.ini",
+         "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+        {"installed (no Sys beside the program), XDG folders set",
+         facts(false, true, "/x/config", "/x/state", "/home/u", false), true, "/x/config/Calc_TR48/sys.ini",
+         "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help",
+         "/opt/calc/lib/calc_tr48"},
+        {"installed with a read-only Sys", facts(false, true, "/x/config", "/x/state", "/home/u"), true,
+         "/x/config/Calc_TR48/sys.ini", "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound",
+         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+        {"installed, XDG folders unset: the usual ones under home", facts(false, true, "", "", "/home/u"), true,
+         "/home/u/.config/Calc_TR48/sys.ini", "/home/u/.local/state/Calc_TR48/log.txt",
+         "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+        {"relative XDG values are ignored", facts(false, true, "rel/config", "state", "/home/u"), true,
+         "/home/u/.config/Calc_TR48/sys.ini", "/home/u/.local/state/Calc_TR48/log.txt",
+         "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+        {"one XDG folder set, the other from home", facts(false, true, "", "/x/state", "/home/u"), true,
+         "/home/u/.config/Calc_TR48/sys.ini", "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound",
+         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+        {"a read-only portable copy: the user's settings, the program's own data",
+         facts(false, false, "", "", "/home/u"), true, "/home/u/.config/Calc_TR48/sys.ini",
+         "/home/u/.local/state/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+        {"a portable copy without Sys stays beside the program", facts(false, false, "", "", "/home/u", false), false,
+         "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
+         "/opt/calc/bin"},
+        {"no home and no XDG folders: nowhere better than beside the program", facts(false, true, "", "", ""), false,
+         "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
+         "/opt/calc/bin"},
+        {"XDG folders without home", facts(false, true, "/x/config", "/x/state", ""), true,
+         "/x/config/Calc_TR48/sys.ini", "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound",
+         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+    };
+    for (const FolderCase& c : cases) {
+        const ProgramFolders f = chooseProgramFolders(c.facts);
+        EXPECT_EQ(f.perUser, c.perUser) << c.what;
+        EXPECT_EQ(f.program, fs::path("/opt/calc/bin")) << c.what;
+        EXPECT_EQ(f.settingsFile, fs::path(c.settings)) << c.what;
+        EXPECT_EQ(f.logFile, fs::path(c.log)) << c.what;
+        EXPECT_EQ(f.soundFolder, fs::path(c.sounds)) << c.what;
+        EXPECT_EQ(f.helpFolder, fs::path(c.help)) << c.what;
+        EXPECT_EQ(f.moduleFolder, fs::path(c.module)) << c.what;
+    }
+}
+
+TEST(ProgramFolders, TheFoldersMadeForTheUserArePrivateAndExistingOnesKeepTheirMode)
+{
+    const fs::path base = fs::path(::testing::TempDir()) / ("calc_folders_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "kept");
+    fs::permissions(base / "kept", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+
+    ASSERT_TRUE(platform::makePrivateFolders(base / "kept" / "a" / "b"));
+    for (const fs::path& made : {base / "kept" / "a", base / "kept" / "a" / "b"}) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+    }
+    EXPECT_EQ(fs::status(base / "kept").permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_TRUE(platform::makePrivateFolders(base / "kept" / "a")) << "an existing folder is fine";
+
+    std::ofstream(base / "file") << "x";
+    EXPECT_FALSE(platform::makePrivateFolders(base / "file")) << "a file is no folder";
+    EXPECT_FALSE(platform::makePrivateFolders(base / "file" / "below"));
+    EXPECT_TRUE(platform::folderWritable(base / "kept"));
+    EXPECT_FALSE(platform::folderWritable(base / "file"));
+    EXPECT_FALSE(platform::folderWritable(base / "missing"));
+    fs::remove_all(base);
+}
+
+} // namespace
+} // namespace calc
