@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-scripts/deps.sh
+scripts/deps.sh --test
 
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs
