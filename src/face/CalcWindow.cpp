@@ -283,7 +283,7 @@ void CalcWindow::mousePressEvent(QMouseEvent* event)
         }
     }
     m_keyHit = key.has_value();
-    emit facePressed(button, key);
+    emit facePressed(button, key, event->timestamp());
     if (!m_keyHit && button == Qt::LeftButton)
         beginDrag(global);
 }
