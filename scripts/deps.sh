@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format ccache
     clang libclang-rt-14-dev
     libboost-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl-dev libx11-dev libxtst-dev libsndfile1-dev
+    qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev libx11-dev libxtst-dev libsndfile1-dev
     fonts-liberation fonts-dejavu-core
     xvfb x11-utils x11-xserver-utils x11-apps xdotool openbox trayer xcompmgr imagemagick xclip
     xdg-utils

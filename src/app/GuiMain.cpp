@@ -2,6 +2,7 @@
 
 #include "app/CalcProgram.h"
 #include "app/MessageBoxes.h"
+#include "app/QtTranslations.h"
 #include "platform/Platform.h"
 #include "platform/TerminationSignals.h"
 #include "shell/SingleInstance.h"
@@ -28,6 +29,7 @@ int runGui(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calc_TR48"));
+    installQtTranslations();
 
     const std::filesystem::path programDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
 
