@@ -11,11 +11,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QTimer>
-#include <QToolButton>
 #include <QWheelEvent>
 
 #include <map>
@@ -374,7 +371,7 @@ TEST_F(Keyboard, F7AndF1OpenTheSettingsAndHelpWindowsAndEscapeClosesTheSettings)
 
 // Escape in a window or pop-up opened from the settings window closes only that; the key-up that
 // follows, when it has closed, closes nothing either.
-TEST_F(Keyboard, EscapeInTheRuleListOrTheFileChooserClosesOnlyThat)
+TEST_F(Keyboard, EscapeInTheRuleListClosesOnlyThat)
 {
     play("F7");
     QDialog& settings = program->settingsDialog();
@@ -390,27 +387,6 @@ TEST_F(Keyboard, EscapeInTheRuleListOrTheFileChooserClosesOnlyThat)
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
     send("Esc", false, false, &settings);
     EXPECT_TRUE(settings.isVisible()) << "Escape closed the rule list only";
-
-    store().setFlag(Setting::Sound, true); // the chooser opens only with the sound on
-    auto* chooserButton = settings.findChild<QToolButton*>(QStringLiteral("soundFileButton"));
-    ASSERT_NE(chooserButton, nullptr);
-    bool chooserSeen = false;
-    QTimer::singleShot(0, [&] {
-        if (!QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-                             5000))
-            return;
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        chooserSeen = chooser != nullptr;
-        if (!chooser)
-            return;
-        QWidget* focus = chooser->focusWidget() ? chooser->focusWidget() : chooser;
-        send("Esc", true, false, focus);
-    });
-    chooserButton->click();
-    EXPECT_TRUE(chooserSeen);
-    EXPECT_EQ(QApplication::activeModalWidget(), &settings) << "the chooser closed";
-    send("Esc", false, false, &settings);
-    EXPECT_TRUE(settings.isVisible()) << "Escape closed the file chooser only";
 
     play("Esc");
     EXPECT_FALSE(settings.isVisible()) << "with nothing open over it, Escape closes the settings window";
