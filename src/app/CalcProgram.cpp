@@ -1,6 +1,7 @@
 #include "app/CalcProgram.h"
 
 #include "app/MessageBoxes.h"
+#include "app/QtTranslations.h"
 #include "log/ui/LogPanel.h"
 #include "shell/Settings.h"
 #include "shell/sound/SoundPlayer.h"
@@ -23,6 +24,7 @@ CalcProgram::CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, 
                HelpTargets{m_help, m_about, m_helpFiles, m_otherWindows}, m_settingsModel),
       m_keyboard(m_window, m_settings.store(), platform)
 {
+    installQtTranslations();
     m_calculator.clipboard() = input::ClipboardBridge(&platform);
     m_calculator.clipboard().setFocusWindow([this] { m_window.activateWindow(); });
     connectCalculatorToWindow();

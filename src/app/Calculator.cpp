@@ -39,13 +39,16 @@ template <typename Change> void Calculator::changeFunctions(Change change)
         emit functionStateChanged(after);
 }
 
-void Calculator::pressKey(Key key)
+void Calculator::pressKey(Key key, quint64 time)
 {
+    m_pressTime = time;
     changeFunctions([&] { m_engine.pressKey(key); });
+    m_pressTime = 0;
 }
 
-void Calculator::restartRepeatGuard()
+void Calculator::restartRepeatGuard(quint64 time)
 {
+    m_guardTime = time;
     m_repeatGuard.start(kRepeatGuardMs);
 }
 
@@ -183,8 +186,14 @@ bool Calculator::blinkTimerRunning() const
     return m_blink.isActive();
 }
 
+// The guard measures the time between the two input events as the window system stamped them:
+// presses queued while the program was busy and handled back to back are still as far apart as
+// the user made them. Only when one of them carries no time stamp (a synthesized event) does the
+// time of handling decide.
 bool Calculator::repeatGuardRunning() const
 {
+    if (m_pressTime != 0 && m_guardTime != 0)
+        return m_pressTime >= m_guardTime && m_pressTime - m_guardTime < quint64{kRepeatGuardMs};
     return m_repeatGuard.isActive();
 }
 

@@ -44,10 +44,11 @@ public:
     void setEngineSettings(const EngineSettings& settings) { m_settings = settings; }
 
     // A key of the face; a second press of the same key within the repeat guard counts once.
-    void pressKey(Key key);
+    // time: the input event's own time stamp in milliseconds (0: the event carries none).
+    void pressKey(Key key, quint64 time = 0);
     // Every press on the face, on a key or beside one, restarts the guard: the contacts of a
     // key bounce.
-    void restartRepeatGuard();
+    void restartRepeatGuard(quint64 time = 0);
     void toggleFMode();
     void toggleAngleUnit();
     // The keyboard's entry commands; each acts only where the engine's state allows it (a digit
@@ -73,7 +74,8 @@ public:
     // The program lost the activation: the log is saved when it changed; true when it was.
     bool saveLogOnDeactivation();
 
-    // The one-shot timers of the host, exposed so that tests can run them out.
+    // The one-shot timers of the host, exposed so that tests can run them out. The repeat guard's
+    // timer only judges presses of which one carries no time stamp of its own.
     QTimer& blinkTimer() { return m_blink; }
     QTimer& repeatGuard() { return m_repeatGuard; }
 
@@ -110,6 +112,9 @@ private:
     EngineSettings m_settings;
     QTimer m_blink;
     QTimer m_repeatGuard;
+    // The time stamps of the press being handled and of the press that last restarted the guard.
+    quint64 m_pressTime = 0;
+    quint64 m_guardTime = 0;
     input::ClipboardBridge m_clipboard;
     IndicatorValue m_indicator;
     CalcEngine m_engine;

@@ -151,11 +151,11 @@ void CommandRouter::stepSize(int direction)
         chooseSize(*target);
 }
 
-void CommandRouter::pressFace(Qt::MouseButton button, std::optional<Key> key)
+void CommandRouter::pressFace(Qt::MouseButton button, std::optional<Key> key, quint64 time)
 {
     if (button == Qt::LeftButton && key)
-        m_calculator.pressKey(*key);
-    m_calculator.restartRepeatGuard();
+        m_calculator.pressKey(*key, time);
+    m_calculator.restartRepeatGuard(time);
 }
 
 void CommandRouter::releaseFace(Qt::MouseButton button)
@@ -164,10 +164,10 @@ void CommandRouter::releaseFace(Qt::MouseButton button)
         m_calculator.copyToClipboard();
 }
 
-void CommandRouter::pressKeyboardKey(Key key)
+void CommandRouter::pressKeyboardKey(Key key, quint64 time)
 {
     emit faceKeyHeld(key);
-    pressFace(Qt::LeftButton, key);
+    pressFace(Qt::LeftButton, key, time);
 }
 
 void CommandRouter::releaseKeyboardKey(Key)

@@ -46,12 +46,13 @@ public:
     void execute(Command command);
 
     // The face: a press (on a key or beside one), its release, the F button, the angle switch.
-    void pressFace(Qt::MouseButton button, std::optional<Key> key);
+    // time: the input event's time stamp (0: none), which the repeat guard measures.
+    void pressFace(Qt::MouseButton button, std::optional<Key> key, quint64 time = 0);
     void releaseFace(Qt::MouseButton button);
     void pressFButton();
     void pressAngleSwitch();
     // A computer key presses a face key and lets it go, exactly as a click on it does.
-    void pressKeyboardKey(Key key);
+    void pressKeyboardKey(Key key, quint64 time = 0);
     void releaseKeyboardKey(Key key);
     // A left click on the tray icon.
     void restoreFromTray();

@@ -2,6 +2,7 @@
 
 #include "app/CalcProgram.h"
 #include "app/MessageBoxes.h"
+#include "app/QtTranslations.h"
 #include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/TerminationSignals.h"
@@ -70,6 +71,7 @@ int runGui(int argc, char** argv)
     for (const auto& [type, text] : held)
         qt_message_output(type, QMessageLogContext(), text);
     QApplication::setApplicationName(QStringLiteral("Calc_TR48"));
+    installQtTranslations();
 
     // The folder as the file system names it: a name that is not valid text must not become
     // another folder (or the working one) through a conversion.

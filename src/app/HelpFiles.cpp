@@ -62,11 +62,15 @@ std::string openFailureMessage(const std::string& path, OpenResult result)
     case OpenResult::NoAssociatedProgram:
         reason = "Нет приложения, связанного с файлом.";
         break;
+    case OpenResult::ProgramFailed:
+        reason = "Не удалось запустить программу для этого файла.";
+        break;
     case OpenResult::Opened:
     case OpenResult::Failed:
         break;
     }
-    return "Ошибка открытия файла " + path + ".\n" + reason;
+    // The path stands on a line of its own, so that the message box never breaks it at a blank.
+    return "Ошибка открытия файла\n" + path + ".\n" + reason;
 }
 
 } // namespace calc

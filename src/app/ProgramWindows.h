@@ -5,6 +5,8 @@
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/SettingsDialog.h"
 
+#include <QApplication>
+
 #include <functional>
 
 namespace calc {
@@ -22,6 +24,15 @@ public:
     {
         const SettingsDialog* d = m_settings();
         return d && d->isVisible();
+    }
+    // The settings window is modal: a pop-up or another modal window over it was opened from it.
+    bool settingsChildOpen() const override
+    {
+        const SettingsDialog* d = m_settings();
+        if (!d || !d->isVisible())
+            return false;
+        const QWidget* modal = QApplication::activeModalWidget();
+        return QApplication::activePopupWidget() || (modal && modal != d);
     }
     void closeSettings() override
     {

@@ -284,7 +284,7 @@ void CalcWindow::mousePressEvent(QMouseEvent* event)
         m_heldKey.hold(*key);
     else
         m_heldKey.pressBeside();
-    emit facePressed(button, key);
+    emit facePressed(button, key, event->timestamp());
     if (!key && button == Qt::LeftButton)
         beginDrag(global);
 }

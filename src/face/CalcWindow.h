@@ -65,8 +65,9 @@ public:
     LogPanel* logPanel() const { return m_overlay.logPanel(); }
 
 signals:
-    // A press on the face beside the indicator: the key under a left press, if any.
-    void facePressed(Qt::MouseButton button, std::optional<calc::Key> key);
+    // A press on the face beside the indicator: the key under a left press, if any, and the
+    // press's time stamp.
+    void facePressed(Qt::MouseButton button, std::optional<calc::Key> key, quint64 time);
     // The release of a press on the face.
     void faceReleased(Qt::MouseButton button);
     void fButtonPressed();

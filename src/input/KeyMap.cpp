@@ -213,6 +213,9 @@ KeyActions KeyMap::keyDown(VK k, const WindowContext& w)
         return out;
     }
     if (k == VK::Escape) {
+        m_escapeTaken = w.settingsShown && w.settingsChildOpen;
+        if (m_escapeTaken)
+            return out;
         if (const auto close = escapeCloses(w)) {
             out.push_back(KeyAction::run(*close));
             return out;
@@ -298,9 +301,19 @@ void KeyMap::pressCalculatorKeys(VK k, const WindowContext& w, KeyActions& out)
     }
 }
 
+void KeyMap::keyDownTakenElsewhere(VK k)
+{
+    if (k == VK::Escape)
+        m_escapeTaken = true;
+}
+
 KeyActions KeyMap::keyUp(VK k, const WindowContext& w)
 {
     KeyActions out;
+    if (k == VK::Escape && m_escapeTaken) {
+        m_escapeTaken = false;
+        return out;
+    }
     if (k == VK::Escape) {
         if (const auto close = escapeCloses(w)) {
             out.push_back(KeyAction::run(*close));

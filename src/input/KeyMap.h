@@ -31,6 +31,9 @@ struct WindowContext
     bool helpShown = false;
     bool helpFocused = false; // the help window or its text has the keyboard focus
     bool aboutShown = false;
+    // A window or pop-up opened from the settings window is open (the file chooser, a list's
+    // pop-up): Escape is its own.
+    bool settingsChildOpen = false;
 };
 
 // One thing a key event makes the program do, in the order the map lists them.
@@ -73,6 +76,10 @@ public:
     // delta: negative when the wheel turns towards the user.
     KeyActions wheel(int delta, const WheelContext& where) const;
 
+    // A key-down that an open pop-up took for itself: the map never saw it, and its key-up then
+    // does nothing either (an Escape that closed the pop-up closes nothing else).
+    void keyDownTakenElsewhere(VirtualKey key);
+
     // The program became the active application: the four held keys start again as let go.
     void clearHeldKeys() { m_held = {}; }
 
@@ -89,6 +96,8 @@ private:
 
     HeldKeys m_held;
     bool m_numLockAsKey = false;
+    // Escape went down for another window; its key-up is that window's too.
+    bool m_escapeTaken = false;
     std::array<bool, kKeyCount> m_keyHeld{};
 };
 

@@ -77,16 +77,19 @@ void KeyboardHook::handleKey(QObject* watched, QKeyEvent* event)
     // repeats: the key-up is no letting go.
     if (event->type() == QEvent::KeyRelease && event->isAutoRepeat())
         return;
-    // An open pop-up menu takes the keys for itself (its items' shortcuts among them, so that
-    // Ctrl+C acts once); key-ups still let held keys go.
-    if (event->type() == QEvent::KeyPress && QApplication::activePopupWidget())
-        return;
     const auto key = m_platform.virtualKey(event->nativeScanCode(), event->nativeVirtualKey());
     if (!key)
         return;
+    // An open pop-up menu takes the keys for itself (its items' shortcuts among them, so that
+    // Ctrl+C acts once); key-ups still let held keys go.
+    if (event->type() == QEvent::KeyPress && QApplication::activePopupWidget()) {
+        m_map.keyDownTakenElsewhere(*key);
+        return;
+    }
     const WindowContext windows = windowContext(watched, event);
     const bool numLockWasKey = m_map.numLockAsKey();
-    perform(event->type() == QEvent::KeyPress ? m_map.keyDown(*key, windows) : m_map.keyUp(*key, windows));
+    perform(event->type() == QEvent::KeyPress ? m_map.keyDown(*key, windows) : m_map.keyUp(*key, windows),
+            event->timestamp());
     if (!numLockWasKey && m_map.numLockAsKey())
         emit numLockUsedAsKey();
 }
@@ -108,7 +111,7 @@ void KeyboardHook::handleWheel(QWheelEvent* event)
         where.pointerOverLog = onScreen.contains(global);
     }
     where.reSize = m_store.flag(Setting::ReSize);
-    perform(m_map.wheel(event->angleDelta().y(), where));
+    perform(m_map.wheel(event->angleDelta().y(), where), event->timestamp());
 }
 
 WindowContext KeyboardHook::windowContext(QObject* watched, const QKeyEvent* event) const
@@ -121,10 +124,11 @@ WindowContext KeyboardHook::windowContext(QObject* watched, const QKeyEvent* eve
     w.helpShown = m_others->helpShown();
     w.helpFocused = m_others->helpFocused();
     w.aboutShown = m_others->aboutShown();
+    w.settingsChildOpen = m_others->settingsChildOpen();
     return w;
 }
 
-void KeyboardHook::perform(const KeyActions& actions)
+void KeyboardHook::perform(const KeyActions& actions, quint64 time)
 {
     for (const KeyAction& a : actions) {
         switch (a.kind) {
@@ -132,7 +136,7 @@ void KeyboardHook::perform(const KeyActions& actions)
             emit commandRequested(a.command);
             break;
         case KeyAction::Kind::PressKey:
-            emit faceKeyPressed(a.key);
+            emit faceKeyPressed(a.key, time);
             break;
         case KeyAction::Kind::ReleaseKey:
             emit faceKeyReleased(a.key);

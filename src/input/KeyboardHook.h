@@ -46,8 +46,8 @@ public:
 
 signals:
     void commandRequested(calc::Command command);
-    // A computer key pressed or let go a key of the face.
-    void faceKeyPressed(calc::Key key);
+    // A computer key pressed or let go a key of the face; time: the key event's time stamp.
+    void faceKeyPressed(calc::Key key, quint64 time);
     void faceKeyReleased(calc::Key key);
     // NumLock went down as a calculator key: the change of its light that follows is no request.
     void numLockUsedAsKey();
@@ -68,7 +68,7 @@ private:
     void handleKey(QObject* watched, QKeyEvent* event);
     void handleWheel(QWheelEvent* event);
     WindowContext windowContext(QObject* watched, const QKeyEvent* event) const;
-    void perform(const KeyActions& actions);
+    void perform(const KeyActions& actions, quint64 time);
 
     face::CalcWindow& m_window;
     const SettingsStore& m_store;

@@ -16,6 +16,8 @@ public:
     // The help window or its text has the keyboard focus.
     virtual bool helpFocused() const { return false; }
     virtual bool aboutShown() const { return false; }
+    // A window or pop-up opened from the shown settings window is open.
+    virtual bool settingsChildOpen() const { return false; }
 
     virtual void closeSettings() {}
     virtual void closeHelp() {}

@@ -83,6 +83,7 @@ public:
         PathNotFound,
         AccessDenied,
         NoAssociatedProgram,
+        ProgramFailed, // the program associated with the file's type did not start or failed
         Failed,
     };
     // Opens a file with the program the desktop associates with its type, without waiting for that

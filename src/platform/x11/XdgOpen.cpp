@@ -84,6 +84,8 @@ XdgOpen::OpenResult XdgOpen::resultOfExit(int status)
         return OpenResult::FileNotFound;
     case 3:
         return OpenResult::NoAssociatedProgram;
+    case 4:
+        return OpenResult::ProgramFailed;
     default:
         return OpenResult::Failed;
     }

@@ -280,7 +280,9 @@ void SettingsDialog::report(std::size_t index, int value)
 void SettingsDialog::chooseSoundFile()
 {
     const QString folder = QString::fromStdString(m_model.soundFolder().string());
-    const QString file = QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("*.wav"));
+    // Qt's own chooser speaks Russian through the program's translation on every desktop.
+    const QString file = QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("*.wav"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
     if (file.isEmpty())
         return;
     emit soundFileChosen(file);

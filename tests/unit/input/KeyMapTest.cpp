@@ -218,6 +218,22 @@ TEST(KeyMap, EscapeClosesTheOtherWindowsFirst)
     about.aboutShown = true;
     EXPECT_EQ(map.keyDown(VK::Escape, about), KeyActions{KeyAction::run(Command::CloseAbout)});
 
+    // A window or pop-up opened from the settings window owns Escape, its key-up included: the
+    // key-up comes after the chooser has closed and must not close the settings window then.
+    WindowContext chooser = settings;
+    chooser.settingsChildOpen = true;
+    EXPECT_TRUE(map.keyDown(VK::Escape, chooser).empty());
+    EXPECT_TRUE(map.keyUp(VK::Escape, settings).empty());
+    // The next Escape closes the settings window again.
+    EXPECT_EQ(map.keyDown(VK::Escape, settings), KeyActions{KeyAction::run(Command::CloseSettings)});
+    EXPECT_EQ(map.keyUp(VK::Escape, settings), KeyActions{KeyAction::run(Command::CloseSettings)});
+    // A pop-up took the key-down for itself: its key-up closes nothing either.
+    map.keyDownTakenElsewhere(VK::Escape);
+    EXPECT_TRUE(map.keyUp(VK::Escape, settings).empty());
+    map.keyDownTakenElsewhere(VK::Escape);
+    EXPECT_TRUE(map.keyUp(VK::Escape, about).empty());
+    EXPECT_EQ(map.keyDown(VK::Escape, about), KeyActions{KeyAction::run(Command::CloseAbout)});
+
     // F1 with the help window shown is no request.
     EXPECT_TRUE(map.keyDown(VK::F1, help).empty());
     // The help window has the focus: the log keys leave the log alone.

@@ -259,6 +259,58 @@ TEST_F(SettingsStoreTest, TheFirstSizeFoundOnWins)
         EXPECT_FALSE(other.called(size));
 }
 
+// A file edited by hand: a key twice and the section twice. The first section of the name and the
+// first line of a key count, as the Windows profile functions read them; a save keeps every other
+// line where it was and leaves exactly one size checked.
+TEST_F(SettingsStoreTest, AHandEditedFileWithDuplicatesReadsTheFirstAndSavesSane)
+{
+    const std::string edited = "[Settings]\r\nSize1=1\r\nSize1=0\r\n[Settings]\r\nSize3=1\r\nAlphaValue=7\r\n"
+                               "AlphaValue=900\r\n";
+    put(edited);
+    store.load();
+    EXPECT_EQ(store.checkedSize(), 1);
+    EXPECT_EQ(store.integer(Setting::AlphaValue), 50) << "the second section is not read";
+    ASSERT_TRUE(store.save());
+
+    const std::string saved = bytes();
+    EXPECT_EQ(saved.find("[Settings]\r\nSize1=1\r\nSize1=0\r\n"), 0U) << saved;
+    EXPECT_NE(saved.find("[Settings]\r\nSize3=1\r\nAlphaValue=7\r\nAlphaValue=900\r\n"), std::string::npos)
+        << "the second section stays as it was: " << saved;
+    int checked = 0;
+    for (const char* size : {"Size1", "Size2", "Size3", "Size4"})
+        checked += fileValue(size) == "1" ? 1 : 0;
+    EXPECT_EQ(checked, 1) << saved;
+    EXPECT_EQ(fileValue("Size1"), "1");
+    EXPECT_EQ(fileValue("AlphaValue"), "50");
+
+    // Read again, the saved file gives what was saved.
+    FakeSettingsHost other;
+    SettingsStore again(other, tmp.dir);
+    again.load();
+    EXPECT_EQ(again.checkedSize(), 1);
+    EXPECT_EQ(again.integer(Setting::AlphaValue), 50);
+    for (const SettingDef& def : kSettingTable) {
+        if (def.form != SettingForm::Integer)
+            continue;
+        const int value = std::stoi(fileValue(std::string(def.key)));
+        EXPECT_EQ(inRange(def.id, value), value) << def.key;
+    }
+
+    // Another size chosen: the first "Size1" line is the one that changes, the dead ones stay.
+    again.setFlag(Setting::Size3, true);
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(fileValue("Size1"), "0");
+    EXPECT_EQ(fileValue("Size3"), "1");
+    checked = 0;
+    for (const char* size : {"Size1", "Size2", "Size3", "Size4"})
+        checked += fileValue(size) == "1" ? 1 : 0;
+    EXPECT_EQ(checked, 1) << bytes();
+    FakeSettingsHost third;
+    SettingsStore reread(third, tmp.dir);
+    reread.load();
+    EXPECT_EQ(reread.checkedSize(), 3);
+}
+
 TEST_F(SettingsStoreTest, FlagsReadNonZeroAsOnExceptAlwaysTop)
 {
     struct Case

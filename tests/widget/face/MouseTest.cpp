@@ -92,19 +92,44 @@ TEST_F(MouseOnFace, TheRightButtonPressesNothingMovesNothingAndRestartsTheRepeat
     EXPECT_EQ(state().lastKey, Key::Digit7);
 }
 
-TEST_F(MouseOnFace, TheSameKeyTwiceWithinTheGuardCountsOnce)
+// A left press or release on a key with the time stamp the window system gave it.
+void sendStamped(QWidget* window, QEvent::Type type, const QPoint& at, quint64 time)
 {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+// The guard measures the presses' own time stamps, not when they are handled: here every press
+// is handled at once, the guard's timer never runs out between them.
+TEST_F(MouseOnFace, TheSameKeyTwiceWithinTheGuardCountsOnceByTheEventsTimes)
+{
+    struct Case
+    {
+        quint64 gap;
+        const char* regX;
+    };
+    const Case cases[] = {{60, "55"}, {20, "55"}, {19, "5"}, {10, "5"}, {0, "5"}};
     showAtSize(2);
     const QPoint p = keyPoint("5");
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, p);
-    const QImage afterFirst = faceImage();
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p); // the guard still runs
-    EXPECT_TRUE(keyHit());
-    EXPECT_EQ(faceImage(), afterFirst); // not drawn pressed again
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
-    settle();
-    EXPECT_EQ(state().regX, "5");
-    click("6");
+    quint64 time = 100000;
+    for (const Case& c : cases) {
+        click("С");
+        time += 1000;
+        sendStamped(window, QEvent::MouseButtonPress, p, time);
+        sendStamped(window, QEvent::MouseButtonRelease, p, time + 1);
+        const QImage afterFirst = faceImage();
+        sendStamped(window, QEvent::MouseButtonPress, p, time + c.gap);
+        EXPECT_TRUE(keyHit());
+        if (std::string_view(c.regX) == "5") {
+            EXPECT_EQ(faceImage(), afterFirst) << "a bounce is not drawn pressed again";
+        }
+        sendStamped(window, QEvent::MouseButtonRelease, p, time + c.gap + 1);
+        EXPECT_EQ(state().regX, c.regX) << "presses " << c.gap << " ms apart";
+    }
+    // A bounce of a key stops no other key.
+    sendStamped(window, QEvent::MouseButtonPress, keyPoint("6"), time + 5);
     EXPECT_EQ(state().regX, "56");
 }
 

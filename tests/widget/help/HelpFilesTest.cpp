@@ -40,6 +40,7 @@ TEST_F(HelpFilesTest, AFailureIsReportedWithThePathAndOnTheNextLineWhy)
         {OpenResult::PathNotFound, "Путь не найден."},
         {OpenResult::AccessDenied, "Доступ к файлу запрещен."},
         {OpenResult::NoAssociatedProgram, "Нет приложения, связанного с файлом."},
+        {OpenResult::ProgramFailed, "Не удалось запустить программу для этого файла."},
         {OpenResult::Failed, "Неопределенная ошибка."},
     };
     for (const auto& c : cases) {
@@ -48,7 +49,7 @@ TEST_F(HelpFilesTest, AFailureIsReportedWithThePathAndOnTheNextLineWhy)
         desktop.openResult = c.result;
         action(Command::ManualFile)->trigger();
         EXPECT_EQ(messages.texts,
-                  std::vector<std::string>{"Ошибка открытия файла " + helpPath("TR_48.djvu") + ".\n" + c.reason});
+                  std::vector<std::string>{"Ошибка открытия файла\n" + helpPath("TR_48.djvu") + ".\n" + c.reason});
         EXPECT_EQ(messages.errorCaptions, std::vector<std::string>{"Ошибка!"});
     }
 }
@@ -62,13 +63,13 @@ TEST(HelpFilesOnTheDesktop, AMissingFileOrFolderIsReportedBeforeTheOpenerRuns)
     HelpFiles files(dir.dir, *desktop, messages);
 
     files.openInstruction();
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Ошибка открытия файла " + (dir.dir / "Help").string() +
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Ошибка открытия файла\n" + (dir.dir / "Help").string() +
                                                        "/TR_48.djvu.\nПуть не найден."});
 
     std::filesystem::create_directories(dir.dir / "Help");
     messages.texts.clear();
     files.openInstruction();
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Ошибка открытия файла " + (dir.dir / "Help").string() +
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Ошибка открытия файла\n" + (dir.dir / "Help").string() +
                                                        "/TR_48.djvu.\nФайл не найден."});
     EXPECT_EQ(messages.errorCaptions, (std::vector<std::string>{"Ошибка!", "Ошибка!"}));
 }
@@ -95,10 +96,8 @@ TEST(HelpFilesOnTheDesktop, TheOpenersExitStatusTellsTheOutcome)
         int status;
         OpenResult result;
     } cases[] = {
-        {0, OpenResult::Opened},
-        {2, OpenResult::FileNotFound},
-        {3, OpenResult::NoAssociatedProgram},
-        {4, OpenResult::Failed},
+        {0, OpenResult::Opened},        {2, OpenResult::FileNotFound}, {3, OpenResult::NoAssociatedProgram},
+        {4, OpenResult::ProgramFailed}, {1, OpenResult::Failed},
     };
     for (const auto& c : cases) {
         calc::test::TempProgramDir::writeBytes(opener, "#!/bin/sh\nexit " + std::to_string(c.status) + "\n");

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QWheelEvent>
@@ -146,8 +148,26 @@ protected:
             if (!held.empty())
                 up(held);
             settle();
+            m_time += kStrokeMs;
         }
     }
+
+    // Plays keys each pressed and let go `gapMs` after the one before, all handled back to back
+    // as when they queued up while the program was busy.
+    void playQueued(const std::string& keys, std::uint64_t gapMs)
+    {
+        std::istringstream in(keys);
+        std::string key;
+        while (in >> key) {
+            const std::uint64_t pressTime = m_time;
+            send(key, true);
+            send(key, false);
+            m_time = pressTime + gapMs;
+        }
+    }
+
+    // A user's pace between keystrokes, well beyond the repeat guard.
+    static constexpr std::uint64_t kStrokeMs = 100;
 
     // The key drawn pressed now, or the empty text.
     std::string pressedName() const
@@ -221,6 +241,29 @@ TEST_F(Keyboard, BothSchemesComputeOnBothLayouts)
             EXPECT_EQ(pressedName(), "") << c.script << ": every key came up";
         }
     }
+}
+
+// Keys that queued up while the program was busy are as far apart as the user typed them: the
+// repeat guard swallows only a bounce, whatever the moment the keys are handled.
+TEST_F(Keyboard, KeysHandledBackToBackCountByTheTimesTheyWereTyped)
+{
+    struct Case
+    {
+        std::uint64_t gapMs;
+        const char* regX;
+    };
+    const Case cases[] = {{60, "122333"}, {20, "122333"}, {19, "123"}, {10, "123"}};
+    for (const Case& c : cases) {
+        play("Esc");
+        playQueued("1 2 2 3 3 3", c.gapMs);
+        EXPECT_EQ(state().regX, c.regX) << "keys " << c.gapMs << " ms apart";
+        EXPECT_EQ(pressedName(), "");
+        m_time += kStrokeMs;
+    }
+    // The keypad and the main keyboard press the same face key: a bounce across them is one press.
+    play("Esc");
+    playQueued("7 KP7 KP7", 5);
+    EXPECT_EQ(state().regX, "7");
 }
 
 TEST_F(Keyboard, AHeldKeyIsPressedOnceAndDrawnDownUntilItsKeyUp)
@@ -324,6 +367,29 @@ TEST_F(Keyboard, F7AndF1OpenTheSettingsAndHelpWindowsAndEscapeClosesTheSettings)
         helpWindows += w->objectName() == QStringLiteral("helpWindow") ? 1 : 0;
     EXPECT_EQ(helpWindows, 1) << "F1 never opens a second help window";
     EXPECT_TRUE(program->helpWindow().isShown());
+}
+
+// Escape in a window or pop-up opened from the settings window closes only that; the key-up that
+// follows, when it has closed, closes nothing either.
+TEST_F(Keyboard, EscapeInTheRuleListClosesOnlyThat)
+{
+    play("F7");
+    QDialog& settings = program->settingsDialog();
+    ASSERT_TRUE(settings.isVisible());
+
+    auto* rules = settings.findChild<QComboBox*>(QStringLiteral("roundingRuleList"));
+    ASSERT_NE(rules, nullptr);
+    rules->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    QWidget* popup = QApplication::activePopupWidget();
+    send("Esc", true, false, popup->focusWidget() ? popup->focusWidget() : popup);
+    rules->hidePopup(); // as the pop-up does on its Escape under a window system
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+    send("Esc", false, false, &settings);
+    EXPECT_TRUE(settings.isVisible()) << "Escape closed the rule list only";
+
+    play("Esc");
+    EXPECT_FALSE(settings.isVisible()) << "with nothing open over it, Escape closes the settings window";
 }
 
 TEST_F(Keyboard, DisplayOptionsAndDockingAndTheSize)

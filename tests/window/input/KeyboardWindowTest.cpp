@@ -5,6 +5,7 @@
 #include "support/RealProgramFixture.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -124,6 +125,41 @@ TEST_F(TypedAt, TheMainKeyboardAndTheKeypadCompute)
     xdotool({QStringLiteral("keyup"), QStringLiteral("Right")});
     EXPECT_TRUE(waitUntil([] { return numLockOn(); }));
     EXPECT_EQ(copied(QStringLiteral("0")), QStringLiteral("0"));
+}
+
+// Keys typed while the program cannot handle them (stopped here, as a slow repaint or a loaded
+// machine would hold it) queue up and are then handled back to back: they count as far apart as
+// they were typed, and a bounce within the repeat guard still counts once.
+TEST_F(TypedAt, KeysTypedWhileTheProgramIsBusyAreNotLost)
+{
+    const auto pid = static_cast<pid_t>(m_copy->pid());
+    const auto stopped = [pid]() -> bool {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 1).trimmed().startsWith('T');
+    };
+    struct Case
+    {
+        const char* delayMs;
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {{"60", "1 2 2 3 3 3", "122333"}, {"0", "5 5", "5"}};
+    for (const Case& c : cases) {
+        keys({"Escape"});
+        ASSERT_EQ(copied(QStringLiteral("0")), QStringLiteral("0"));
+        ::kill(pid, SIGSTOP);
+        ASSERT_TRUE(waitUntil(stopped)) << "the program did not stop";
+        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QString::fromLatin1(c.delayMs)};
+        args << QString::fromLatin1(c.keys).split(QLatin1Char(' '));
+        xdotool(args);
+        ::kill(pid, SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return !stopped(); }));
+        const QString expected = QString::fromLatin1(c.shown);
+        EXPECT_EQ(copied(expected), expected) << c.keys << " typed " << c.delayMs << " ms apart";
+    }
 }
 
 TEST_F(TypedAt, AHeldKeyIsDrawnPressedUntilReleasedAndTypesOnce)
