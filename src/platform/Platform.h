@@ -101,6 +101,9 @@ public:
     virtual void minimize(WindowId window) = 0;
     // Shown in its normal state, raised and given the activation, also from another program.
     virtual void bringToFront(WindowId window) = 0;
+    // Puts the window on the workspace (virtual desktop) the user is on now, so that showing it
+    // shows it there; nothing where the desktop has no workspaces. Asked before bringToFront.
+    virtual void moveToCurrentDesktop(WindowId window) = 0;
     // Whether the taskbar lists the window; may be set before the window is first shown.
     virtual void setTaskbarEntryShown(WindowId window, bool shown) = 0;
     // The whole window's opacity, 0..255 (255: opaque).

@@ -164,8 +164,11 @@ void WindowController::restore()
     setShowState(ShowState::Shown);
 }
 
+// On the workspace the user is on, before it is shown: a window brought back on another one would
+// be shown out of sight.
 void WindowController::bringToFront()
 {
+    m_platform.moveToCurrentDesktop(windowId());
     m_window.showNormal();
     m_platform.bringToFront(windowId());
 }

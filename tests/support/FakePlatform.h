@@ -41,6 +41,7 @@ public:
     }
     void minimize(WindowId) override { calls.emplace_back("minimize"); }
     void bringToFront(WindowId) override { calls.emplace_back("bringToFront"); }
+    void moveToCurrentDesktop(WindowId) override { calls.emplace_back("moveToCurrentDesktop"); }
     void setTaskbarEntryShown(WindowId, bool shown) override
     {
         calls.emplace_back(shown ? "setTaskbarEntryShown 1" : "setTaskbarEntryShown 0");

@@ -286,6 +286,51 @@ void X11Platform::bringToFront(WindowId window)
     }
 }
 
+// A window minimized on one workspace and mapped again from another would come back on its own,
+// out of the user's sight; a managed window moves only at the window manager's hands.
+void X11Platform::moveToCurrentDesktop(WindowId window)
+{
+    Display* display = qtDisplay();
+    if (!display || window == 0)
+        return;
+    const Window root = DefaultRootWindow(display);
+    const Atom currentAtom = XInternAtom(display, "_NET_CURRENT_DESKTOP", True);
+    if (currentAtom == 0)
+        return;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::optional<unsigned long> current;
+    if (XGetWindowProperty(display, root, currentAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 1)
+        current = *reinterpret_cast<const unsigned long*>(data);
+    if (data)
+        XFree(data);
+    if (!current)
+        return;
+    const auto xWindow = static_cast<Window>(window);
+    const Atom wmDesktop = XInternAtom(display, "_NET_WM_DESKTOP", False);
+    if (managed(display, xWindow)) {
+        XEvent request = {};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = xWindow;
+        request.xclient.message_type = wmDesktop;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = static_cast<long>(*current);
+        request.xclient.data.l[1] = 1; // from an application
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    } else {
+        // Withdrawn: the window manager reads the property when it maps the window.
+        const unsigned long desktop = *current;
+        XChangeProperty(display, xWindow, wmDesktop, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&desktop), 1);
+    }
+    XFlush(display);
+}
+
 void X11Platform::setTaskbarEntryShown(WindowId window, bool shown)
 {
     Display* display = qtDisplay();

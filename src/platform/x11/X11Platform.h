@@ -36,6 +36,7 @@ public:
     void setStayOnTop(WindowId window, bool on) override;
     void minimize(WindowId window) override;
     void bringToFront(WindowId window) override;
+    void moveToCurrentDesktop(WindowId window) override;
     void setTaskbarEntryShown(WindowId window, bool shown) override;
     void setOpacity(WindowId window, int alpha) override;
     ScreenRect primaryScreen() const override;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,7 +83,7 @@ TEST_F(WindowStates, WithTrayTheFirstMinimizeShowsTheIconWhichStaysUntilAMinimiz
     EXPECT_EQ(caption(), QStringLiteral("Свернуть"));
     EXPECT_TRUE(program->trayIcon().isVisible()) << "the icon stays after the restore";
     EXPECT_TRUE(desktop.taskbarEntryShown);
-    EXPECT_EQ(desktop.calls, (Calls{"setTaskbarEntryShown 1", "bringToFront"}));
+    EXPECT_EQ(desktop.calls, (Calls{"setTaskbarEntryShown 1", "moveToCurrentDesktop", "bringToFront"}));
 
     store().setFlag(Setting::Tray, false);
     EXPECT_TRUE(program->trayIcon().isVisible()) << "switching the option alone hides nothing";
@@ -223,6 +224,34 @@ TEST_F(WindowStates, TheRestoreRequestOfASecondCopyLeavesTheTrayIconAsItIs)
     EXPECT_EQ(controller().showState(), ShowState::Shown);
     EXPECT_TRUE(desktop.taskbarEntryShown);
     EXPECT_TRUE(program->trayIcon().isVisible());
+}
+
+// Every way back brings the window onto the workspace the user is on before it is shown there: a
+// window shown on the workspace it was minimized on would stay out of sight.
+TEST_F(WindowStates, EveryWayBackPutsTheWindowOnTheCurrentWorkspaceBeforeShowingIt)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> waysBack = {
+        {"the tray icon", [&] { emit program->trayIcon().restoreRequested(); }},
+        {"a second start", [&] { program->restore(); }},
+        {"the activation key", [&] { controller().answerActivationKey(); }},
+        {"the menu", [&] { minimizeOrRestore(); }},
+    };
+    startProgram();
+    for (const auto& [name, wayBack] : waysBack) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(setActive(false));
+        minimizeOrRestore();
+        ASSERT_EQ(controller().showState(), ShowState::InTray);
+        desktop.clearCalls();
+        wayBack();
+        const long moved = callIndex("moveToCurrentDesktop");
+        ASSERT_GE(moved, 0) << "not moved to the current workspace";
+        EXPECT_LT(moved, callIndex("bringToFront"));
+        EXPECT_EQ(controller().showState(), ShowState::Shown);
+        EXPECT_EQ(caption(), QStringLiteral("Свернуть"));
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(window->isVisible());
+    }
 }
 
 TEST_F(WindowStates, TheMenusNinePicturesAreDrawnAndDistinct)
@@ -455,14 +484,14 @@ TEST_F(WindowStates, NumLockSwitchedOffMinimizesTheActiveWindowBringsAnInactiveO
     desktop.clearCalls();
     switchNumLock(false);
     EXPECT_EQ(controller().showState(), ShowState::Shown);
-    EXPECT_EQ(desktop.calls, (Calls{"setTaskbarEntryShown 1", "bringToFront", "pressNumLock"}));
+    EXPECT_EQ(desktop.calls, (Calls{"setTaskbarEntryShown 1", "moveToCurrentDesktop", "bringToFront", "pressNumLock"}));
     EXPECT_TRUE(desktop.numLock);
 
     // Shown behind other windows: brought to the front.
     desktop.clearCalls();
     switchNumLock(false);
     EXPECT_EQ(controller().showState(), ShowState::Shown);
-    EXPECT_EQ(desktop.calls, (Calls{"bringToFront", "pressNumLock"}));
+    EXPECT_EQ(desktop.calls, (Calls{"moveToCurrentDesktop", "bringToFront", "pressNumLock"}));
 
     // NumLock used as the "С" key: neither the window nor the light is touched.
     desktop.clearCalls();

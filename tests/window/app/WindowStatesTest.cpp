@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -156,6 +157,66 @@ TEST_F(WindowStates, WithTrayTheWindowGoesIntoTheTrayAndAClickOnTheIconBringsItB
         << "a click on the tray icon did not restore the window";
     EXPECT_TRUE(waitUntil([&] { return !skipsTaskbar(); }));
     EXPECT_FALSE(trayIconCentre().isEmpty()) << "once shown, the icon stays";
+}
+
+// Minimized into the tray on one workspace and brought back from another: the window shows on the
+// workspace the user is on, and its menu offers to minimize it again.
+TEST_F(WindowStates, BroughtBackFromAnotherWorkspaceTheWindowShowsThere)
+{
+    const auto desktops = [] {
+        return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS")})
+            .section(QLatin1Char('='), 1)
+            .trimmed()
+            .toInt();
+    };
+    if (desktops() < 2) {
+        xdotool({QStringLiteral("set_num_desktops"), QStringLiteral("4")});
+        ASSERT_TRUE(waitUntil([&] { return desktops() >= 2; })) << "the window manager keeps one workspace";
+    }
+    const auto goToDesktop = [](int n) {
+        xdotool({QStringLiteral("set_desktop"), QString::number(n)});
+        ASSERT_TRUE(waitUntil([n] { return xdotool({QStringLiteral("get_desktop")}) == QString::number(n); }));
+    };
+    const auto desktopOfWindow = [&] { return xdotool({QStringLiteral("get_desktop_for_window"), m_window}); };
+
+    ASSERT_NO_FATAL_FAILURE(goToDesktop(0));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::vector<std::pair<const char*, std::function<void()>>> waysBack = {
+        {"a click on the tray icon",
+         [&] {
+             QString icon;
+             ASSERT_TRUE(waitUntil([&] { return !(icon = trayIconCentre()).isEmpty(); })) << "no icon in the tray";
+             xdotool({QStringLiteral("mousemove"), icon.section(QLatin1Char(' '), 0, 0),
+                      icon.section(QLatin1Char(' '), 1, 1), QStringLiteral("click"), QStringLiteral("1")});
+         }},
+        {"a second start",
+         [&] {
+             auto second = startCopy();
+             ASSERT_TRUE(second->process().waitForFinished(test::kPatienceMs)) << "the second copy did not end";
+         }},
+    };
+    int to = 1;
+    for (const auto& [name, wayBack] : waysBack) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(mapState(m_window), QStringLiteral("IsViewable"));
+        const int from = desktopOfWindow().toInt();
+        ASSERT_NO_FATAL_FAILURE(chooseMinimizeItem());
+        ASSERT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsUnMapped"); }));
+        to = (from + 1) % desktops();
+        ASSERT_NO_FATAL_FAILURE(goToDesktop(to));
+
+        wayBack();
+        EXPECT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsViewable"); }))
+            << "not shown on the workspace the user is on";
+        EXPECT_EQ(desktopOfWindow(), QString::number(to));
+        // The menu's item reads "Свернуть": choosing it minimizes.
+        ASSERT_NO_FATAL_FAILURE(chooseMinimizeItem());
+        EXPECT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsUnMapped"); }))
+            << "the menu did not offer to minimize the window shown";
+        wayBack();
+        ASSERT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsViewable"); }));
+    }
+    ASSERT_NO_FATAL_FAILURE(goToDesktop(0));
 }
 
 TEST_F(WindowStates, ADraggedWindowSnapsToTheWorkAreasEdgeUnlessMagnetIsOff)
