@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace calc {
 
@@ -32,10 +33,31 @@ CalcProgram::CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, 
     connectControllerToMenuAndStore();
     connectSettingsDialog();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &CalcProgram::applicationStateChanged);
+    m_platform.watchPointerPresses([this](platform::WindowId window) { pressedOnWindow(window); });
 
     m_calculator.redrawIndicator();
     m_window.showMemoryCaption(m_calculator.memoryCaption());
     m_settings.applyAll();
+}
+
+CalcProgram::~CalcProgram()
+{
+    m_platform.watchPointerPresses(nullptr);
+}
+
+void CalcProgram::pressedOnWindow(quintptr window)
+{
+    SettingsDialog* dialog = m_settingsDialog.get();
+    if (window == 0 || window != m_window.internalWinId() || !dialog || !dialog->isVisible())
+        return;
+    const QWindow* handle = dialog->windowHandle();
+    if (!dialog->isMinimized() && handle && handle->isExposed())
+        return; // in sight: the toolkit hands the activation to it by itself
+    m_platform.moveToCurrentDesktop(dialog->winId());
+    dialog->showNormal();
+    dialog->raise();
+    dialog->activateWindow();
+    m_platform.bringToFront(dialog->winId());
 }
 
 void CalcProgram::connectCalculatorToWindow()

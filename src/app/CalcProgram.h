@@ -40,6 +40,7 @@ class CalcProgram : public QObject
     Q_OBJECT
 public:
     CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, platform::Platform& platform);
+    ~CalcProgram() override;
 
     Calculator& calculator() { return m_calculator; }
     face::CalcWindow& window() { return m_window; }
@@ -83,6 +84,9 @@ private:
     void connectControllerToMenuAndStore();
     void connectSettingsDialog();
     void openStoredKeySound();
+    // A press on the calculator while the modal settings window is open but out of sight (the
+    // window manager minimized it): the settings window comes back, the one the user can answer.
+    void pressedOnWindow(quintptr window);
 
     platform::Platform& m_platform;
     Calculator m_calculator;

@@ -117,6 +117,10 @@ public:
     // Whether the window manager has given the window the activation now; nothing when the desktop
     // cannot tell (the toolkit's own idea then serves, which may lag behind a change).
     virtual std::optional<bool> isActiveWindow(WindowId window) const = 0;
+    // Calls pressed(window) for every pointer-button press on one of the program's windows, before
+    // the toolkit hears of it: a window blocked by a modal one gets no press event of its own.
+    // Called again, it replaces the watcher; an empty one ends the watch.
+    virtual void watchPointerPresses(std::function<void(WindowId window)> pressed) = 0;
     // Whether the desktop has a system tray that a tray icon would appear in now (it may come and
     // go while the program runs: a panel started or ended).
     virtual bool systemTrayAvailable() const = 0;

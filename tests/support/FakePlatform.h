@@ -42,6 +42,14 @@ public:
     void minimize(WindowId) override { calls.emplace_back("minimize"); }
     void bringToFront(WindowId) override { calls.emplace_back("bringToFront"); }
     void moveToCurrentDesktop(WindowId) override { calls.emplace_back("moveToCurrentDesktop"); }
+    // The watcher of pointer presses; pressOn() is a press of the user on that window.
+    std::function<void(WindowId)> pressWatcher;
+    void watchPointerPresses(std::function<void(WindowId)> pressed) override { pressWatcher = std::move(pressed); }
+    void pressOn(WindowId window)
+    {
+        if (pressWatcher)
+            pressWatcher(window);
+    }
     void setTaskbarEntryShown(WindowId, bool shown) override
     {
         calls.emplace_back(shown ? "setTaskbarEntryShown 1" : "setTaskbarEntryShown 0");

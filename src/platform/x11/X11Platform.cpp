@@ -4,6 +4,8 @@
 #include "platform/x11/X11KeyCodes.h"
 #include "platform/xdg/XdgAutostart.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 namespace calc::platform {
 
@@ -114,6 +117,31 @@ struct X11Platform::Watch
         lastOn = on;
         if (changed)
             changed(on);
+    }
+};
+
+// Sees Qt's events from the X server before Qt dispatches them.
+struct X11Platform::PressFilter : QAbstractNativeEventFilter
+{
+    std::function<void(WindowId)> pressed;
+
+    PressFilter() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~PressFilter() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    PressFilter(const PressFilter&) = delete;
+    PressFilter& operator=(const PressFilter&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t" || !pressed)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
+            pressed(static_cast<const xcb_button_press_event_t*>(message)->event);
+        return false;
     }
 };
 
@@ -329,6 +357,19 @@ void X11Platform::moveToCurrentDesktop(WindowId window)
                         reinterpret_cast<const unsigned char*>(&desktop), 1);
     }
     XFlush(display);
+}
+
+void X11Platform::watchPointerPresses(std::function<void(WindowId window)> pressed)
+{
+    if (!pressed) {
+        m_pressFilter.reset();
+        return;
+    }
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_pressFilter)
+        m_pressFilter = std::make_unique<PressFilter>();
+    m_pressFilter->pressed = std::move(pressed);
 }
 
 void X11Platform::setTaskbarEntryShown(WindowId window, bool shown)

@@ -37,6 +37,7 @@ public:
     void minimize(WindowId window) override;
     void bringToFront(WindowId window) override;
     void moveToCurrentDesktop(WindowId window) override;
+    void watchPointerPresses(std::function<void(WindowId window)> pressed) override;
     void setTaskbarEntryShown(WindowId window, bool shown) override;
     void setOpacity(WindowId window, int alpha) override;
     ScreenRect primaryScreen() const override;
@@ -57,6 +58,8 @@ public:
 
 private:
     XdgOpen m_opener;
+    struct PressFilter;
+    std::unique_ptr<PressFilter> m_pressFilter;
     struct Watch;
     std::unique_ptr<Watch> m_watch;
 };

@@ -484,6 +484,40 @@ TEST_F(SettingsWindow, OptimalSettingsChooseTheShippedClickOnlyWhenItIsThere)
     EXPECT_EQ(sounds, (Strings{"open Button1.wav", "play"}));
 }
 
+// The modal settings window blocks the calculator: minimized by the window manager anyway, it
+// comes back with the first press on the calculator, which would otherwise be ignored unseen.
+TEST_F(SettingsWindow, APressOnTheCalculatorBringsBackTheMinimizedSettingsWindow)
+{
+    start();
+    openDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog()));
+    const auto calculatorId = static_cast<platform::WindowId>(window->winId());
+
+    // In sight, the settings window is left to the toolkit; presses elsewhere change nothing.
+    desktop.clearCalls();
+    desktop.pressOn(calculatorId);
+    desktop.pressOn(static_cast<platform::WindowId>(dialog().winId()));
+    EXPECT_TRUE(desktop.calls.empty());
+
+    dialog().showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog().isMinimized(); }, 2000));
+    QApplication::setActiveWindow(window);
+
+    desktop.pressOn(calculatorId);
+    EXPECT_FALSE(dialog().isMinimized());
+    EXPECT_TRUE(dialog().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog(); }, 2000))
+        << "the settings window was not activated";
+    EXPECT_EQ(desktop.calls, (Strings{"moveToCurrentDesktop", "bringToFront"}));
+
+    // Closed, it stays closed.
+    dialog().close();
+    desktop.clearCalls();
+    desktop.pressOn(calculatorId);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_TRUE(desktop.calls.empty());
+}
+
 TEST_F(SettingsWindow, EscapeTheCloseBoxAndCloseAllSaveEverySetting)
 {
     start();
