@@ -501,7 +501,6 @@ TEST_F(SettingsWindow, APressOnTheCalculatorBringsBackTheMinimizedSettingsWindow
 
     dialog().showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog().isMinimized(); }, 2000));
-    QApplication::setActiveWindow(window);
 
     desktop.pressOn(calculatorId);
     EXPECT_FALSE(dialog().isMinimized());
