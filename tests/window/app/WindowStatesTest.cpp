@@ -64,7 +64,9 @@ protected:
     void chooseMinimizeItem()
     {
         const QPoint p = windowPos() + QPoint(133, 250); // the display frame, no key
-        auto menuOpen = [&] { return visibleWindowCount() >= 2; };
+        // One window more than before (the tray icon, once shown, is a window of its own).
+        const int shownBefore = visibleWindowCount();
+        auto menuOpen = [&] { return visibleWindowCount() > shownBefore; };
         bool open = false;
         for (int attempt = 0; attempt < 3 && !open; ++attempt) {
             xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
@@ -209,6 +211,8 @@ TEST_F(WindowStates, BroughtBackFromAnotherWorkspaceTheWindowShowsThere)
         EXPECT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsViewable"); }))
             << "not shown on the workspace the user is on";
         EXPECT_EQ(desktopOfWindow(), QString::number(to));
+        EXPECT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == m_window; }))
+            << "not activated";
         // The menu's item reads "Свернуть": choosing it minimizes.
         ASSERT_NO_FATAL_FAILURE(chooseMinimizeItem());
         EXPECT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsUnMapped"); }))
