@@ -28,6 +28,7 @@ using Strings = std::vector<std::string>;
 using test::geometryOf;
 using test::mapState;
 using test::runTool;
+using test::screenRectOf;
 using test::waitUntil;
 using test::xdotool;
 
@@ -64,9 +65,15 @@ TEST_F(ProgramOnScreen, AFirstStartWritesSizeAndPlaceAndSigtermSavesEveryKey)
     auto g = geometryOf(window);
     EXPECT_EQ(g[QStringLiteral("WIDTH")], QStringLiteral("266"));
     EXPECT_EQ(g[QStringLiteral("HEIGHT")], QStringLiteral("479"));
-    // Opened centred, and that is the place written.
+    // Opened centred on the screen where the window manager put it, and that is the place written.
     EXPECT_EQ(g[QStringLiteral("X")].toStdString(), fileValue("PositionLeft"));
     EXPECT_EQ(g[QStringLiteral("Y")].toStdString(), fileValue("PositionTop"));
+    const QStringList screen = xdotool({QStringLiteral("getdisplaygeometry")}).split(QLatin1Char(' '));
+    ASSERT_EQ(screen.size(), 2);
+    const QRect placed = screenRectOf(window);
+    EXPECT_EQ(placed.topLeft(), QPoint((screen[0].toInt() - 266) / 2, (screen[1].toInt() - 479) / 2));
+    EXPECT_EQ(std::to_string(placed.x()), fileValue("PositionLeft"));
+    EXPECT_EQ(std::to_string(placed.y()), fileValue("PositionTop"));
 
     // Moved once the start's own work (the first activation, which reads the place back) is over,
     // and the end comes once the program has taken the move in.
