@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include <poll.h>
@@ -22,6 +23,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -81,6 +83,16 @@ bool managed(Display* display, Window window)
     return found;
 }
 
+// The window an input-extension device event is reported to: the wire layout puts it after the
+// common header, the device, the time, the detail and the root window.
+WindowId windowOfInputEvent(const void* message)
+{
+    constexpr std::size_t kEventWindowOffset = 24;
+    std::uint32_t window = 0;
+    std::memcpy(&window, static_cast<const unsigned char*>(message) + kEventWindowOffset, sizeof window);
+    return window;
+}
+
 } // namespace
 
 // The NumLock watch: a connection of its own that asks the keyboard extension for indicator
@@ -120,12 +132,24 @@ struct X11Platform::Watch
     }
 };
 
-// Sees Qt's events from the X server before Qt dispatches them.
+// Sees Qt's events from the X server before Qt dispatches them. Qt takes the pointer through the
+// X input extension where the server has it, so a press comes as that extension's event or as
+// the core one.
 struct X11Platform::PressFilter : QAbstractNativeEventFilter
 {
     std::function<void(WindowId)> pressed;
+    int inputExtension = -1;
 
-    PressFilter() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    PressFilter()
+    {
+        if (Display* display = qtDisplay()) {
+            int event = 0;
+            int error = 0;
+            if (!XQueryExtension(display, "XInputExtension", &inputExtension, &event, &error))
+                inputExtension = -1;
+        }
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
     ~PressFilter() override
     {
         if (QCoreApplication::instance())
@@ -139,8 +163,14 @@ struct X11Platform::PressFilter : QAbstractNativeEventFilter
         if (eventType != "xcb_generic_event_t" || !pressed)
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_BUTTON_PRESS) {
             pressed(static_cast<const xcb_button_press_event_t*>(message)->event);
+        } else if (type == XCB_GE_GENERIC) {
+            const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+            if (generic->extension == inputExtension && generic->event_type == XI_ButtonPress)
+                pressed(windowOfInputEvent(message));
+        }
         return false;
     }
 };
