@@ -152,5 +152,27 @@ TEST_F(SettingsSession, F7OpensTheWindowAndEscapeClosesItSavingEverything)
         << "closing by Escape saves every key";
 }
 
+// Minimized although it asks for no minimize button, the modal settings window leaves the
+// calculator deaf to clicks: the first press on the calculator brings the settings window back.
+TEST_F(SettingsSession, APressOnTheCalculatorBringsBackTheMinimizedSettingsWindow)
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+    xdotool({QStringLiteral("key"), QStringLiteral("F7")});
+    const QString dialog = m_copy->waitForWindow(QStringLiteral("^Настройки \"Calc_TR48\"$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "F7 did not open the settings window";
+    ASSERT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == dialog; }));
+
+    xdotool({QStringLiteral("windowminimize"), dialog});
+    ASSERT_TRUE(waitUntil([&] { return test::mapState(dialog) == QStringLiteral("IsUnMapped"); }))
+        << "the window manager did not minimize the settings window";
+    clickAt(origin() + QPoint(133, 250)); // the display frame
+    EXPECT_TRUE(waitUntil([&] { return test::mapState(dialog) == QStringLiteral("IsViewable"); }))
+        << "the settings window stayed minimized";
+    EXPECT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == dialog; }))
+        << "the settings window was not activated";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); }));
+}
+
 } // namespace
 } // namespace calc
