@@ -182,7 +182,12 @@ TEST_F(WindowStates, BroughtBackFromAnotherWorkspaceTheWindowShowsThere)
     const auto desktopOfWindow = [&] { return xdotool({QStringLiteral("get_desktop_for_window"), m_window}); };
 
     ASSERT_NO_FATAL_FAILURE(goToDesktop(0));
+    ASSERT_NO_FATAL_FAILURE(setNumLock(true));
+    putSettings({{"NumLock", "1"}});
     ASSERT_NO_FATAL_FAILURE(start());
+    // The NumLock watch listens once the switch-on has settled and the program has gone quiet.
+    ASSERT_TRUE(waitUntil([] { return numLockLit(); }));
+    ASSERT_TRUE(m_copy->waitUntilQuiet(1500)) << "the program did not go quiet after its start";
     const std::vector<std::pair<const char*, std::function<void()>>> waysBack = {
         {"a click on the tray icon",
          [&] {
@@ -195,6 +200,11 @@ TEST_F(WindowStates, BroughtBackFromAnotherWorkspaceTheWindowShowsThere)
          [&] {
              auto second = startCopy();
              ASSERT_TRUE(second->process().waitForFinished(test::kPatienceMs)) << "the second copy did not end";
+         }},
+        {"NumLock",
+         [&] {
+             xdotool({QStringLiteral("key"), QStringLiteral("Num_Lock")});
+             ASSERT_TRUE(waitUntil([] { return numLockLit(); })) << "NumLock was not switched on again";
          }},
     };
     int to = 1;
