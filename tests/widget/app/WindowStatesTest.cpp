@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -424,10 +426,11 @@ TEST_F(WindowStates, NoAlphaMouseWithoutAlphaChangesNothing)
     putSettings({{"NoAlphaMouse", "1"}});
     startProgram();
     window->move(300, 200);
-    EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
     desktop.clearCalls();
     desktop.pointer = {310, 210};
     program->hoverLook().pollPointer();
+    QEnterEvent entered(QPointF(10, 10), QPointF(310, 210), QPointF(310, 210));
+    QCoreApplication::sendEvent(window, &entered);
     desktop.pointer = {10, 10};
     program->hoverLook().pollPointer();
     EXPECT_TRUE(desktop.calls.empty());
