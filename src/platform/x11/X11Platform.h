@@ -47,6 +47,8 @@ public:
 
     bool startNumLockWatch(std::function<void(bool on)> changed) override;
     void stopNumLockWatch() override;
+    bool startTrayWatch(std::function<void()> gone) override;
+    void stopTrayWatch() override;
 
     // --- Autostart: the freedesktop autostart entry of the current user (xdg/XdgAutostart).
     std::string programPath() const override;
@@ -58,6 +60,8 @@ private:
     XdgOpen m_opener;
     struct Watch;
     std::unique_ptr<Watch> m_watch;
+    struct TrayWatch;
+    std::unique_ptr<TrayWatch> m_trayWatch;
 };
 
 } // namespace calc::platform
