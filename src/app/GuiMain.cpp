@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/TerminationSignals.h"
+#include "shell/KeySound.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
@@ -122,6 +123,11 @@ int runGui(int argc, char** argv)
         return loopStatus;
     });
     signalNotifier.reset();
+    // Everything is saved; the audio library's exit work would wait for a server that never answers.
+    if (KeySound::audioHeldAtEnd()) {
+        std::fflush(nullptr);
+        std::quick_exit(status);
+    }
     return status;
 }
 

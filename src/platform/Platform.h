@@ -131,6 +131,12 @@ public:
     virtual bool startNumLockWatch(std::function<void(bool on)> changed) = 0;
     virtual void stopNumLockWatch() = 0;
 
+    // --- Tray watch
+    // Calls gone() when the system tray there is now goes away (its panel ended), from the event
+    // loop, until stopTrayWatch(); false when the desktop cannot report it (nothing is then called).
+    virtual bool startTrayWatch(std::function<void()> gone) = 0;
+    virtual void stopTrayWatch() = 0;
+
     // --- Autostart
     // The entry that starts a program at the user's logon, named by the program (a desktop
     // entry here, the Run key on Windows). Failures are silent: the entry is then simply missing.

@@ -3,6 +3,8 @@
 #include "face/CalcWindow.h"
 #include "platform/Platform.h"
 
+#include <QEvent>
+
 namespace calc {
 
 HoverLook::HoverLook(face::CalcWindow& window, platform::Platform& platform, QObject* parent)
@@ -10,6 +12,28 @@ HoverLook::HoverLook(face::CalcWindow& window, platform::Platform& platform, QOb
 {
     m_pointerTimer.setInterval(kPointerPollMs);
     connect(&m_pointerTimer, &QTimer::timeout, this, &HoverLook::pollPointer);
+    m_window.installEventFilter(this);
+}
+
+bool HoverLook::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &m_window || !followsPointer())
+        return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+        lookAtPointer(true);
+        break;
+    // The pointer going over a control of the window brings no leave event to the window itself. A
+    // leave event comes when the pointer goes off the window's shape, which can be inside its
+    // rectangle: the pointer's own position decides.
+    case QEvent::Leave:
+    case QEvent::Show:
+        lookAtPointer(false);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void HoverLook::setTranslucency(bool on, int level)
@@ -44,23 +68,38 @@ void HoverLook::setPointerOptions(bool fullFaceOnHover, bool opaqueOnHover)
         applyLook(m_translucent);
     }
 
-    const bool wanted = fullFaceOnHover || opaqueOnHover;
-    if (wanted && !m_pointerTimer.isActive())
-        m_pointerTimer.start();
-    else if (!wanted)
+    if (followsPointer())
+        pollPointer();
+    else
         m_pointerTimer.stop();
 }
 
 void HoverLook::pollPointer()
 {
-    if (!m_fullFaceOnHover && !m_opaqueOnHover)
+    lookAtPointer(false);
+}
+
+void HoverLook::lookAtPointer(bool overShape)
+{
+    if (!followsPointer() || !m_windowShown) {
+        m_pointerTimer.stop();
         return;
-    if (!m_windowShown)
-        return;
+    }
     const platform::ScreenPoint c = m_platform.pointerPosition();
     const QRect g = m_window.frameGeometry();
     // The right and bottom edges count as inside, and so does the pixel beyond each.
     const bool inside = c.x >= g.x() && c.x <= g.x() + g.width() && c.y >= g.y() && c.y <= g.y() + g.height();
+    // Over the rectangle, perhaps off the window's shape where no event will tell when the pointer
+    // goes away: look again until it has, or until an enter event says it is over the window.
+    if (inside && !overShape)
+        m_pointerTimer.start();
+    else
+        m_pointerTimer.stop();
+    pointerIsInside(inside);
+}
+
+void HoverLook::pointerIsInside(bool inside)
+{
     if (m_fullFaceOnHover && inside != m_hoverFullFace)
         setHoverFullFace(inside);
     if (m_opaqueOnHover && m_translucent && inside != m_hoverOpaque) {

@@ -15,8 +15,10 @@ namespace calc {
 
 // How the window looks, and how it changes while the pointer is over it: translucent at a level
 // ("Alpha", "AlphaValue"), opaque under the pointer ("NoAlphaMouse"), the full face on hover
-// ("ShowKeybMouse"). It follows the pointer by polling it, and only while an option that needs the
-// pointer is on.
+// ("ShowKeybMouse"). It follows the pointer through the window's enter and leave events, and looks
+// at the pointer itself once when the window is shown or an option turns on. Only while the pointer
+// rests over the window's rectangle but off its shape (no event tells when it leaves the rectangle)
+// does it look again every so often.
 class HoverLook : public QObject
 {
     Q_OBJECT
@@ -35,10 +37,14 @@ public:
     bool hoverOpaque() const { return m_hoverOpaque; }
     bool hoverFullFace() const { return m_hoverFullFace; }
 
-    // One poll of the pointer (the timer runs only while an option that uses it is on).
+    // One look at where the pointer is.
     void pollPointer();
+    // Runs only while the pointer is over the window's rectangle outside its shape.
     const QTimer& pointerTimer() const { return m_pointerTimer; }
     static constexpr int kPointerPollMs = 300;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The full face is to be shown (the pointer came over the window) or the reduced one again.
@@ -47,6 +53,10 @@ signals:
     void pointerPolled(bool inside);
 
 private:
+    bool followsPointer() const { return m_fullFaceOnHover || m_opaqueOnHover; }
+    // overShape: an enter event said the pointer is over the window itself.
+    void lookAtPointer(bool overShape);
+    void pointerIsInside(bool inside);
     void applyLook(bool translucent);
     void setHoverFullFace(bool full);
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+
 namespace calc {
 
 namespace {
@@ -32,7 +34,23 @@ KeySound::KeySound(std::filesystem::path backendFile, Report report, QObject* pa
       m_loader([this] { return loadSoundBackend(m_backend); })
 {}
 
-KeySound::~KeySound() = default;
+namespace {
+std::atomic<bool> g_audioHeldAtEnd = false;
+} // namespace
+
+KeySound::~KeySound()
+{
+    if (m_player && !m_player->finish()) {
+        g_audioHeldAtEnd = true;
+        // Its thread still runs in it: it ends with the program.
+        static_cast<void>(m_player.release());
+    }
+}
+
+bool KeySound::audioHeldAtEnd()
+{
+    return g_audioHeldAtEnd.load();
+}
 
 sound::SoundPlayer* KeySound::player()
 {

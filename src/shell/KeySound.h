@@ -48,6 +48,9 @@ public:
     void playKey();
 
     const std::filesystem::path& file() const { return m_file; }
+    // Whether an audio server that never answered held a player at its end: the program then ends
+    // without the library's exit work, which would wait for the server as long as it is held.
+    static bool audioHeldAtEnd();
     bool backendLoaded() const { return m_player != nullptr; }
 
 private:

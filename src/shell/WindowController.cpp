@@ -29,6 +29,12 @@ WindowController::WindowController(face::CalcWindow& window, platform::Platform&
     m_window.installEventFilter(this);
 }
 
+WindowController::~WindowController()
+{
+    if (m_showState == ShowState::InTray)
+        m_platform.stopTrayWatch();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Size
 
@@ -152,6 +158,13 @@ void WindowController::checkTrayStillThere()
 {
     if (m_showState != ShowState::InTray || m_platform.systemTrayAvailable())
         return;
+    leaveVanishedTray();
+}
+
+void WindowController::leaveVanishedTray()
+{
+    if (m_showState != ShowState::InTray)
+        return;
     setTaskbarEntryShown(true);
     setTrayIconVisible(false);
     setShowState(ShowState::Minimized);
@@ -194,10 +207,18 @@ void WindowController::setShowState(ShowState state)
     if (m_showState == state)
         return;
     m_showState = state;
-    if (state == ShowState::InTray)
-        m_trayWatch.start();
-    else
+    if (state == ShowState::InTray) {
+        // Told from within the watch, which leaving the tray ends: left a moment later.
+        const bool told = m_platform.startTrayWatch([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { leaveVanishedTray(); }, Qt::QueuedConnection);
+        });
+        if (!told)
+            m_trayWatch.start();
+    } else {
         m_trayWatch.stop();
+        m_platform.stopTrayWatch();
+    }
     emit showStateChanged(state);
 }
 

@@ -36,6 +36,7 @@ class WindowController : public QObject
     Q_OBJECT
 public:
     WindowController(face::CalcWindow& window, platform::Platform& platform, QObject* parent = nullptr);
+    ~WindowController() override;
 
     // --- Size
     // The size 1..4 the face is laid out at, 0 while none is checked.
@@ -76,9 +77,11 @@ public:
     // The "Min1" option: the window minimizes itself shortly after it was first shown.
     void setMinimizeAfterStart(bool on) { m_minimizeAfterStart = on; }
     const QTimer& minimizeAfterStartTimer() const { return m_minimizeAfterStartTimer; }
-    // While the window is in the tray, the tray is looked for this often: when it is gone (its
-    // panel ended), the window goes to the taskbar so that it is never out of reach.
+    // While the window is in the tray, the desktop tells when the tray goes away (its panel ended):
+    // the window then goes to the taskbar so that it is never out of reach. A desktop that cannot
+    // tell has the tray looked for this often instead.
     static constexpr int kTrayWatchMs = 1000;
+    const QTimer& trayPollTimer() const { return m_trayWatch; }
 
     // --- Edges
     // The "Magnet" option: a dragged window snaps to the edges of its monitor's work area.
@@ -126,6 +129,7 @@ private:
     // "Tray" is on and the desktop has a tray now.
     bool trayUsable() const;
     void checkTrayStillThere();
+    void leaveVanishedTray();
     void moveDragged(const QPoint& offset);
     // The window has the activation, as the desktop says it now.
     bool isActiveNow() const;

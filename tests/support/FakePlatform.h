@@ -75,6 +75,18 @@ public:
     bool trayAvailable = true;
     bool systemTrayAvailable() const override { return trayAvailable; }
 
+    // --- Tray watch: gone() is called by the test; without trayWatchWorks the desktop cannot tell.
+    bool trayWatchWorks = true;
+    std::function<void()> trayGone;
+    bool startTrayWatch(std::function<void()> gone) override
+    {
+        if (!trayWatchWorks)
+            return false;
+        trayGone = std::move(gone);
+        return true;
+    }
+    void stopTrayWatch() override { trayGone = nullptr; }
+
     // --- NumLock watch
     std::function<void(bool)> watcher;
     bool startNumLockWatch(std::function<void(bool)> changed) override

@@ -175,6 +175,36 @@ struct X11Platform::PressFilter : QAbstractNativeEventFilter
     }
 };
 
+// The tray watch: a connection of its own that asks for the end of the window owning the tray's
+// selection, so that nothing runs while the tray stays.
+struct X11Platform::TrayWatch
+{
+    Display* display = nullptr;
+    Window owner = None;
+    std::function<void()> gone;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    ~TrayWatch()
+    {
+        notifier.reset();
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    void drain()
+    {
+        bool ended = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == DestroyNotify && event.xdestroywindow.window == owner)
+                ended = true;
+        }
+        if (ended && gone)
+            gone();
+    }
+};
+
 X11Platform::X11Platform() = default;
 X11Platform::~X11Platform() = default;
 
@@ -555,6 +585,50 @@ bool X11Platform::startNumLockWatch(std::function<void(bool on)> changed)
 void X11Platform::stopNumLockWatch()
 {
     m_watch.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tray watch
+
+bool X11Platform::startTrayWatch(std::function<void()> gone)
+{
+    stopTrayWatch();
+    Display* main = qtDisplay();
+    if (!main)
+        return false;
+    auto watch = std::make_unique<TrayWatch>();
+    watch->display = XOpenDisplay(DisplayString(main));
+    if (!watch->display)
+        return false;
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(watch->display));
+    const Atom atom = XInternAtom(watch->display, selection.c_str(), False);
+    // The selection and the owner's events are taken under a grab, so that an owner that ends in
+    // between is not missed: its window is then gone before the request to watch it.
+    XGrabServer(watch->display);
+    watch->owner = XGetSelectionOwner(watch->display, atom);
+    if (watch->owner != None)
+        XSelectInput(watch->display, watch->owner, StructureNotifyMask);
+    XUngrabServer(watch->display);
+    XSync(watch->display, False);
+    // No owner: the tray is not an X11 one (or none at all), and the caller looks for itself.
+    if (watch->owner == None)
+        return false;
+    watch->gone = std::move(gone);
+    TrayWatch* raw = watch.get();
+    watch->notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(watch->display), QSocketNotifier::Read);
+    QObject::connect(watch->notifier.get(), &QSocketNotifier::activated, watch->notifier.get(),
+                     [raw] { raw->drain(); });
+    m_trayWatch = std::move(watch);
+    // Events already read off the socket by the calls above wait in the queue, not on the socket.
+    if (XPending(raw->display) > 0)
+        QMetaObject::invokeMethod(
+            raw->notifier.get(), [raw] { raw->drain(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void X11Platform::stopTrayWatch()
+{
+    m_trayWatch.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

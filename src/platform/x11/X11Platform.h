@@ -49,6 +49,8 @@ public:
 
     bool startNumLockWatch(std::function<void(bool on)> changed) override;
     void stopNumLockWatch() override;
+    bool startTrayWatch(std::function<void()> gone) override;
+    void stopTrayWatch() override;
 
     // --- Autostart: the freedesktop autostart entry of the current user (xdg/XdgAutostart).
     std::string programPath() const override;
@@ -62,6 +64,8 @@ private:
     std::unique_ptr<PressFilter> m_pressFilter;
     struct Watch;
     std::unique_ptr<Watch> m_watch;
+    struct TrayWatch;
+    std::unique_ptr<TrayWatch> m_trayWatch;
 };
 
 } // namespace calc::platform

@@ -1,5 +1,5 @@
 // The audio back end: libsndfile decodes the wave file, one Qt Multimedia sink that stays open
-// plays it. Built as a library of its own and loaded on the first need (see SoundPlayer.h).
+// plays it, on a thread of its own. Built as a library of its own and loaded on the first need (see SoundPlayer.h).
 #include "shell/sound/SoundPlayer.h"
 
 #include <QAudioDevice>
@@ -8,10 +8,12 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QMediaDevices>
+#include <QThread>
 #include <QTimer>
 
 #include <sndfile.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -23,88 +25,57 @@ namespace {
 constexpr qsizetype kSinkBufferBytes = 4096;
 constexpr int kFeedIntervalMs = 5;
 
-class QtSoundPlayer : public SoundPlayer
+// The sink and everything that talks to the audio server live on a thread of their own: a server
+// that accepts the connection and never answers holds that thread, never the window or a key. The
+// user-interface thread only hands it the sound and the order to play.
+class SinkFeeder : public QObject
 {
 public:
-    QtSoundPlayer()
+    SinkFeeder()
     {
         m_feedTimer.setInterval(kFeedIntervalMs);
-        QObject::connect(&m_feedTimer, &QTimer::timeout, [this] { feed(); });
+        QObject::connect(&m_feedTimer, &QTimer::timeout, this, [this] { feed(); });
     }
-    ~QtSoundPlayer() override
-    {
-        m_feedTimer.stop();
-        if (m_sink)
-            m_sink->stop();
-    }
+    ~SinkFeeder() override { closeSink(); }
 
-    std::string open(const std::string& path) override
+    // A sound is given; the stream is set up at once, not at the first key: a stream that has just
+    // been created takes a moment before the server plays what it is given.
+    void setSound(const QByteArray& pcm, const QAudioFormat& format)
     {
-        m_pcm.clear();
-        m_next = 0;
-        SF_INFO info{};
-        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-        if (!file)
-            return sf_strerror(nullptr);
-        std::vector<short> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-        const sf_count_t frames = sf_readf_short(file, samples.data(), info.frames);
-        sf_close(file);
-        if (frames <= 0 || info.channels <= 0 || info.samplerate <= 0)
-            return "the file holds no sound";
-
-        QAudioFormat format;
-        format.setSampleRate(info.samplerate);
-        format.setChannelCount(info.channels);
-        format.setSampleFormat(QAudioFormat::Int16);
+        m_pcm = pcm;
+        m_next = m_pcm.size();
         if (format != m_format) {
-            // Another format needs another sink; the next play opens it.
+            // Another format needs another sink.
             closeSink();
             m_format = format;
         }
-        m_pcm = QByteArray(reinterpret_cast<const char*>(samples.data()),
-                           static_cast<qsizetype>(frames * info.channels * static_cast<sf_count_t>(sizeof(short))));
-        m_durationMs = frames * 1000 / info.samplerate;
-        // The server starts a stream only once its buffer is full: a click shorter than the buffer
-        // is followed by silence up to its size, or it would never start.
-        if (m_pcm.size() < kSinkBufferBytes)
-            m_pcm.append(QByteArray(kSinkBufferBytes - m_pcm.size(), '\0'));
-        m_next = m_pcm.size();
-        m_started.invalidate();
-        // The stream is set up now, not at the first key: a stream that has just been created
-        // takes a moment before the server plays what it is given.
         openSink();
-        return {};
     }
 
-    bool isOpen() const override { return !m_pcm.isEmpty(); }
-
-    // The sound's own length decides, not the silence after it nor the sink's state (which stays
-    // active through that silence).
-    bool isPlaying() const override { return m_started.isValid() && m_started.elapsed() < m_durationMs; }
-
-    void play() override
+    void play()
     {
         if (m_pcm.isEmpty() || !openSink())
             return;
         m_next = 0;
-        m_started.start();
         feed();
         if (m_next < m_pcm.size())
             m_feedTimer.start();
     }
 
+    // Whether the device could not be opened: the player is silent for the rest of the run.
+    bool silent() const { return m_silent.load(); }
+
 private:
-    // The sink is opened once per format and stays open; a device that cannot be opened leaves
-    // the player silent for the rest of the run.
+    // The sink is opened once per format and stays open.
     bool openSink()
     {
         if (m_device)
             return true;
-        if (m_sinkFailed)
+        if (m_silent.load())
             return false;
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) {
-            m_sinkFailed = true;
+            m_silent = true;
             return false;
         }
         m_sink = std::make_unique<QAudioSink>(device, m_format);
@@ -113,7 +84,7 @@ private:
         if (!m_device || m_sink->error() != QAudio::NoError) {
             m_device = nullptr;
             m_sink.reset();
-            m_sinkFailed = true;
+            m_silent = true;
             return false;
         }
         return true;
@@ -126,7 +97,7 @@ private:
             m_sink->stop();
         m_device = nullptr;
         m_sink.reset();
-        m_sinkFailed = false;
+        m_silent = false;
     }
 
     // Push mode: hand the sink as much of the sound as its buffer takes now, the rest later.
@@ -149,13 +120,88 @@ private:
 
     QByteArray m_pcm;
     qsizetype m_next = 0;
-    sf_count_t m_durationMs = 0;
-    QElapsedTimer m_started;
     QAudioFormat m_format;
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_device = nullptr;
-    bool m_sinkFailed = false;
-    QTimer m_feedTimer;
+    std::atomic<bool> m_silent = false;
+    QTimer m_feedTimer{this};
+};
+
+class QtSoundPlayer : public SoundPlayer
+{
+public:
+    QtSoundPlayer() : m_thread(new QThread), m_feeder(new SinkFeeder)
+    {
+        m_thread->setObjectName(QStringLiteral("sound"));
+        m_feeder->moveToThread(m_thread);
+        QObject::connect(m_thread, &QThread::finished, m_feeder, &QObject::deleteLater);
+        m_thread->start();
+    }
+    ~QtSoundPlayer() override
+    {
+        if (finish())
+            delete m_thread;
+    }
+
+    bool finish() override
+    {
+        m_thread->quit();
+        return m_thread->wait(kStopWaitMs);
+    }
+
+    // Decoded here, so that a file that cannot be read is told at once; only the sound goes over.
+    std::string open(const std::string& path) override
+    {
+        m_open = false;
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        if (!file)
+            return sf_strerror(nullptr);
+        std::vector<short> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+        const sf_count_t frames = sf_readf_short(file, samples.data(), info.frames);
+        sf_close(file);
+        if (frames <= 0 || info.channels <= 0 || info.samplerate <= 0)
+            return "the file holds no sound";
+
+        QAudioFormat format;
+        format.setSampleRate(info.samplerate);
+        format.setChannelCount(info.channels);
+        format.setSampleFormat(QAudioFormat::Int16);
+        QByteArray pcm(reinterpret_cast<const char*>(samples.data()),
+                       static_cast<qsizetype>(frames * info.channels * static_cast<sf_count_t>(sizeof(short))));
+        m_durationMs = frames * 1000 / info.samplerate;
+        // The server starts a stream only once its buffer is full: a click shorter than the buffer
+        // is followed by silence up to its size, or it would never start.
+        if (pcm.size() < kSinkBufferBytes)
+            pcm.append(QByteArray(kSinkBufferBytes - pcm.size(), '\0'));
+        m_started.invalidate();
+        m_open = true;
+        QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder, pcm, format] { feeder->setSound(pcm, format); });
+        return {};
+    }
+
+    bool isOpen() const override { return m_open; }
+
+    // The sound's own length decides, not the silence after it nor the sink's state (which stays
+    // active through that silence).
+    bool isPlaying() const override { return m_started.isValid() && m_started.elapsed() < m_durationMs; }
+
+    void play() override
+    {
+        if (!m_open || m_feeder->silent())
+            return;
+        m_started.start();
+        QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder] { feeder->play(); });
+    }
+
+private:
+    static constexpr unsigned long kStopWaitMs = 1000;
+
+    QThread* m_thread;
+    SinkFeeder* m_feeder;
+    bool m_open = false;
+    sf_count_t m_durationMs = 0;
+    QElapsedTimer m_started;
 };
 
 } // namespace

@@ -20,6 +20,10 @@ public:
     // Starts the open file from its beginning and returns at once. Without an audio device it
     // plays nothing.
     virtual void play() = 0;
+    // Ends the player's work before it is destroyed; false when a call to the audio server still
+    // holds it (a server that never answers). The player must then not be destroyed, and the
+    // program's end must not wait for the audio library, whose own exit work would wait too.
+    virtual bool finish() { return true; }
 };
 
 // The back end library's one exported function: a new player, owned by the caller.

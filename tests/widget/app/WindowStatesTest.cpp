@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -157,10 +159,42 @@ TEST_F(WindowStates, WithTrayOnButNoTrayOnTheDesktopEveryMinimizeGoesToTheTaskba
     EXPECT_TRUE(program->trayIcon().isVisible());
 }
 
-// The tray's panel ends while the window is in it: the window comes into the taskbar (still
-// minimized), and a tray that returns later changes nothing until the next minimize.
+// The tray's panel ends while the window is in it, the desktop telling: the window comes into the
+// taskbar (still minimized) and nothing looks for the tray meanwhile.
+TEST_F(WindowStates, TheDesktopTellsWhenTheTrayGoesAndTheWindowComesToTheTaskbar)
+{
+    startProgram();
+    minimizeOrRestore();
+    ASSERT_EQ(controller().showState(), ShowState::InTray);
+    ASSERT_TRUE(desktop.trayGone) << "the tray is not watched";
+    EXPECT_FALSE(controller().trayPollTimer().isActive()) << "the tray is looked for though the desktop tells";
+
+    desktop.clearCalls();
+    desktop.trayAvailable = false;
+    desktop.trayGone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller().showState() == ShowState::Minimized; }, 5000));
+    EXPECT_TRUE(desktop.taskbarEntryShown);
+    EXPECT_FALSE(program->trayIcon().isVisible());
+    EXPECT_EQ(desktop.calls, (Calls{"setTaskbarEntryShown 1"})) << "it stays minimized";
+    EXPECT_FALSE(desktop.trayGone) << "the watch outlived the tray state";
+    EXPECT_FALSE(controller().trayPollTimer().isActive());
+
+    // Restored and into a tray again: watched again.
+    desktop.trayAvailable = true;
+    minimizeOrRestore();
+    ASSERT_EQ(controller().showState(), ShowState::Shown);
+    minimizeOrRestore();
+    ASSERT_EQ(controller().showState(), ShowState::InTray);
+    EXPECT_TRUE(desktop.trayGone);
+    minimizeOrRestore();
+    EXPECT_FALSE(desktop.trayGone) << "restored from the tray, the watch ended";
+}
+
+// The same on a desktop that cannot tell: the tray is looked for while the window is in it, and a
+// tray that returns later changes nothing until the next minimize.
 TEST_F(WindowStates, AWindowInATrayThatDisappearsComesToTheTaskbar)
 {
+    desktop.trayWatchWorks = false;
     startProgram();
     minimizeOrRestore();
     ASSERT_EQ(controller().showState(), ShowState::InTray);
@@ -453,10 +487,11 @@ TEST_F(WindowStates, NoAlphaMouseWithoutAlphaChangesNothing)
     putSettings({{"NoAlphaMouse", "1"}});
     startProgram();
     window->move(300, 200);
-    EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
     desktop.clearCalls();
     desktop.pointer = {310, 210};
     program->hoverLook().pollPointer();
+    QEnterEvent entered(QPointF(10, 10), QPointF(310, 210), QPointF(310, 210));
+    QCoreApplication::sendEvent(window, &entered);
     desktop.pointer = {10, 10};
     program->hoverLook().pollPointer();
     EXPECT_TRUE(desktop.calls.empty());

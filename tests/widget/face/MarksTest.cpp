@@ -4,6 +4,8 @@
 #include "log/ui/LogPanel.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QSignalSpy>
 
 namespace calc::face::testing {
@@ -272,22 +274,35 @@ TEST_F(Marks, LogPanelAndMemoryLabelFollowTheirOptions)
     EXPECT_TRUE(memoryLabel()->isVisible());
 }
 
-TEST_F(Marks, ThePointerPollRunsOnlyWhileAnOptionUsesIt)
+TEST_F(Marks, TheWindowsEnterAndLeaveEventsBringTheFullFaceWithoutAPoll)
 {
-    showAtSize(2);
-    EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
-    setOptions([](FaceSettings& s) { s.fullFaceOnHover = true; });
-    EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
-    // It runs by itself: the pointer is looked at again and again.
-    QSignalSpy polled(&program->hoverLook(), &HoverLook::pointerPolled);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return polled.count() >= 2; }, 20000));
     setOptions([](FaceSettings& s) {
-        s.fullFaceOnHover = false;
-        s.opaqueOnHover = true;
+        s.onlyDisplay = true;
+        s.fullFaceOnHover = true;
     });
-    EXPECT_TRUE(program->hoverLook().pointerTimer().isActive());
-    setOptions([](FaceSettings& s) { s.opaqueOnHover = false; });
+    showAtSize(2);
+    window->move(300, 200);
+    ASSERT_EQ(window->size(), QSize(266, 39));
+    EXPECT_FALSE(program->hoverLook().pointerTimer().isActive()) << "the pointer is away: nothing polls";
+
+    desktop.pointer = {320, 210};
+    QEnterEvent entered(QPointF(20, 10), QPointF(320, 210), QPointF(320, 210));
+    QCoreApplication::sendEvent(window, &entered);
+    EXPECT_TRUE(program->hoverLook().hoverFullFace());
+    EXPECT_EQ(window->size(), QSize(266, 479));
     EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
+
+    desktop.pointer = {10, 10};
+    QEvent left(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &left);
+    EXPECT_FALSE(program->hoverLook().hoverFullFace());
+    EXPECT_EQ(window->size(), QSize(266, 39));
+    EXPECT_FALSE(program->hoverLook().pointerTimer().isActive());
+
+    setOptions([](FaceSettings& s) { s.fullFaceOnHover = false; });
+    desktop.pointer = {320, 210};
+    QCoreApplication::sendEvent(window, &entered);
+    EXPECT_FALSE(program->hoverLook().hoverFullFace()) << "the option off, the events change nothing";
 }
 
 TEST_F(Marks, TheFullFaceWhileThePointerIsOverTheWindow)

@@ -1,12 +1,16 @@
 // The window's look under the pointer on its own, with the recording desktop: translucency at a
-// level, opaque under the pointer, the full face on hover, and the poll only while it serves.
+// level, opaque under the pointer, the full face on hover, all moved by the window's enter and leave
+// events, and a poll only while the pointer rests off the window's shape inside its rectangle.
 #include "shell/HoverLook.h"
 #include "app/Calculator.h"
 #include "face/CalcWindow.h"
 #include "support/FakePlatform.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,19 @@ protected:
     {
         desktop.pointer = {x, y};
         look.pollPointer();
+    }
+    // The window's own events, the pointer first put where the window system has it.
+    void enter(int x, int y)
+    {
+        desktop.pointer = {x, y};
+        QEnterEvent event(QPointF(x - 300, y - 200), QPointF(x, y), QPointF(x, y));
+        QCoreApplication::sendEvent(&window, &event);
+    }
+    void leave(int x, int y)
+    {
+        desktop.pointer = {x, y};
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(&window, &event);
     }
 
     QTemporaryDir dir;
@@ -56,8 +73,9 @@ TEST_F(HoverLookTest, OpaqueUnderThePointerOnlyWithTheOptionAndTranslucency)
     pointerAt(310, 210);
     EXPECT_EQ(desktop.opacity, 146);
 
+    desktop.pointer = {10, 10};
     look.setPointerOptions(false, true);
-    EXPECT_TRUE(look.pointerTimer().isActive());
+    EXPECT_FALSE(look.pointerTimer().isActive()) << "the pointer is away: events will tell";
     pointerAt(310, 210);
     EXPECT_EQ(desktop.opacity, 255);
     EXPECT_TRUE(look.hoverOpaque());
@@ -68,6 +86,52 @@ TEST_F(HoverLookTest, OpaqueUnderThePointerOnlyWithTheOptionAndTranslucency)
     pointerAt(310, 210);
     look.setPointerOptions(false, false);
     EXPECT_EQ(desktop.opacity, 146);
+    EXPECT_FALSE(look.pointerTimer().isActive());
+}
+
+TEST_F(HoverLookTest, EnterAndLeaveEventsMoveTheLookWithoutATimer)
+{
+    look.setTranslucency(true, 50);
+    look.setPointerOptions(true, true);
+    QSignalSpy polled(&look, &HoverLook::pointerPolled);
+
+    enter(310, 210);
+    EXPECT_EQ(desktop.opacity, 255);
+    EXPECT_TRUE(look.hoverFullFace());
+    EXPECT_FALSE(look.pointerTimer().isActive());
+    leave(10, 10);
+    EXPECT_EQ(desktop.opacity, 146);
+    EXPECT_FALSE(look.hoverFullFace());
+    EXPECT_FALSE(look.pointerTimer().isActive()) << "idle away from the window, nothing runs";
+
+    // Off the shape but over the rectangle the look stays; only then is the pointer looked at again
+    // until it leaves the rectangle, and entering the shape ends that.
+    enter(310, 210);
+    leave(301, 201);
+    EXPECT_EQ(desktop.opacity, 255);
+    EXPECT_TRUE(look.pointerTimer().isActive());
+    enter(310, 210);
+    EXPECT_FALSE(look.pointerTimer().isActive());
+    leave(301, 201);
+    const auto before = polled.count();
+    desktop.pointer = {10, 10};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.opacity == 146; }, 5000));
+    EXPECT_GT(polled.count(), before);
+    EXPECT_FALSE(look.hoverFullFace());
+    EXPECT_FALSE(look.pointerTimer().isActive());
+
+    // Shown under the pointer: one look at it, as no enter event may come over the margin.
+    desktop.pointer = {320, 220};
+    QEvent shown(QEvent::Show);
+    QCoreApplication::sendEvent(&window, &shown);
+    EXPECT_EQ(desktop.opacity, 255);
+
+    // With no option on, the events change nothing.
+    leave(10, 10);
+    look.setPointerOptions(false, false);
+    enter(310, 210);
+    EXPECT_EQ(desktop.opacity, 146);
+    EXPECT_FALSE(look.hoverFullFace());
     EXPECT_FALSE(look.pointerTimer().isActive());
 }
 
@@ -83,6 +147,8 @@ TEST_F(HoverLookTest, TheFullFaceFollowsThePointerWhileTheWindowIsShown)
     look.setWindowShown(false);
     pointerAt(10, 10);
     EXPECT_EQ(fullFace.count(), 1) << "a minimized window ignores the pointer";
+    leave(10, 10);
+    EXPECT_EQ(fullFace.count(), 1);
 
     look.setWindowShown(true);
     look.setPointerOptions(false, false);

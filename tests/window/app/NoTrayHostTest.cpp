@@ -3,6 +3,8 @@
 // With "Tray" on, as by default, a minimize goes to the taskbar and the window comes back from there.
 #include "support/RealProgramFixture.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -68,6 +70,37 @@ TEST_F(NoTrayHost, WithTrayOnAMinimizeGoesToTheTaskbarAndTheWindowComesBack)
     ASSERT_NO_FATAL_FAILURE(chooseMinimizeItem());
     EXPECT_TRUE(waitUntil([&] { return minimized(); })) << "the menu did not follow the restore";
     EXPECT_FALSE(skipsTaskbar());
+}
+
+// A tray host that comes and then ends while the window is in its tray: the desktop tells the
+// program, which sends the window to the taskbar; meanwhile nothing looks for the tray.
+TEST_F(NoTrayHost, ATrayThatEndsWhileTheWindowIsInItSendsTheWindowToTheTaskbar)
+{
+    const auto trayerRuns = [] {
+        return runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+            .contains(QStringLiteral("\"trayer\""));
+    };
+    ASSERT_FALSE(trayerRuns()) << "this test needs a desktop without a tray host";
+    QProcess tray;
+    tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                          QStringLiteral("right"), QStringLiteral("--widthtype"),
+                                          QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32")});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil(trayerRuns)) << "the tray host did not start";
+
+    putSettings({{"Tray", "1"}});
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(chooseMinimizeItem());
+    ASSERT_TRUE(waitUntil([&] { return skipsTaskbar(); })) << "the window did not go into the tray";
+    EXPECT_TRUE(m_copy->waitUntilQuiet(3000)) << "the program kept waking up while in the tray";
+
+    tray.terminate();
+    ASSERT_TRUE(tray.waitForFinished(5000));
+    EXPECT_TRUE(waitUntil([&] { return !skipsTaskbar(); })) << "the window stayed in a tray that is gone";
+    EXPECT_TRUE(minimized());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+    EXPECT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsViewable"); }))
+        << "the window did not come back from the taskbar";
 }
 
 } // namespace

@@ -343,13 +343,21 @@ TEST_F(WindowStates, NumLockMinimizesTheActiveCalculatorAndBringsItBackLeavingNu
     other.waitForFinished(5000);
 }
 
-// Nothing polls while nothing happens: with the default options, and with the NumLock watch on
-// (it waits for the keyboard's indicator events).
+// Nothing polls while nothing happens: with the default options, with the NumLock watch on (it waits
+// for the keyboard's indicator events), and with the options that follow the pointer (they wait for
+// the window's enter and leave events).
 TEST_F(WindowStates, AnIdleProgramNeverWakesUp)
 {
-    for (const char* numLock : {"0", "1"}) {
-        SCOPED_TRACE(std::string("NumLock ") + numLock);
-        putSettings({{"NumLock", numLock}});
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> cases = {
+        {"default", {{"NumLock", "0"}}},
+        {"NumLock", {{"NumLock", "1"}}},
+        {"NoAlphaMouse", {{"Alpha", "1"}, {"AlphaValue", "50"}, {"NoAlphaMouse", "1"}}},
+        {"ShowKeybMouse", {{"ShowKeybMouse", "1"}, {"OnlyDisplay", "1"}}},
+    };
+    for (const auto& [name, settings] : cases) {
+        SCOPED_TRACE(name);
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("1000")}); // away from it
+        putSettings(settings);
         ASSERT_NO_FATAL_FAILURE(start());
         // Ten seconds on end without a wake-up, once the start's own work is over: a timer of any
         // period up to that would break every such stretch. The bound leaves room for a slow
@@ -358,6 +366,30 @@ TEST_F(WindowStates, AnIdleProgramNeverWakesUp)
         EXPECT_TRUE(m_copy->end(SIGTERM));
         m_copy.reset();
     }
+}
+
+// Opaque under the pointer from the window's own events: over a key (a control of the window) it
+// stays opaque, and it is translucent again once the pointer has gone.
+TEST_F(WindowStates, NoAlphaMouseFollowsThePointerInAndOut)
+{
+    const auto translucent = [&] {
+        return xprop(m_window, QStringLiteral("_NET_WM_WINDOW_OPACITY")).contains(QStringLiteral("= 2459079314"));
+    };
+    const auto moveTo = [](QPoint p) {
+        xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    };
+    moveTo({5, 1000});
+    putSettings({{"Alpha", "1"}, {"AlphaValue", "50"}, {"NoAlphaMouse", "1"}});
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitUntil(translucent));
+
+    moveTo(windowPos() + QPoint(133, 250)); // the display frame
+    EXPECT_TRUE(waitUntil([&] { return !translucent(); })) << "not opaque under the pointer";
+    moveTo(windowPos() + QPoint(133, 420)); // a key
+    ASSERT_TRUE(m_copy->waitUntilQuiet(1000));
+    EXPECT_FALSE(translucent()) << "going over a key counted as leaving the window";
+    moveTo({5, 1000});
+    EXPECT_TRUE(waitUntil(translucent)) << "still opaque after the pointer left";
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "support/PulseServer.h"
 #include "support/RealProgramFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -168,6 +171,47 @@ TEST_F(KeySoundSession, WithoutAnAudioServerTheProgramStaysSilentAndWorks)
     EXPECT_EQ(endAndReadLog(SIGTERM), QByteArray("2 + 3 =\xA0"
                                                  "5\r\n"
                                                  "\r\n"));
+}
+
+// A server that takes the connection and never answers holds neither the window, nor a key, nor
+// the program's end: the sound stays silent.
+TEST_F(KeySoundSession, AFrozenAudioServerHoldsNeitherTheWindowNorTheKeys)
+{
+    const QString socket = m_folder.scratchPath() + QStringLiteral("/frozen.sock");
+    QProcess frozen;
+    frozen.start(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                             QStringLiteral("import socket, sys\n"
+                                                            "s = socket.socket(socket.AF_UNIX)\n"
+                                                            "s.bind(sys.argv[1])\n"
+                                                            "s.listen(8)\n"
+                                                            "held = []\n"
+                                                            "while True: held.append(s.accept())\n"),
+                                             socket});
+    ASSERT_TRUE(frozen.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(socket); })) << "the frozen server did not listen";
+
+    QFile ini(m_folder.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    QTextStream(&ini) << "[Settings]\r\nSound=1\r\nFileSound=Button1.wav\r\n";
+    ini.close();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
+    m_goesQuiet = false;
+    QElapsedTimer mapped;
+    mapped.start();
+    ASSERT_NO_FATAL_FAILURE(launch(env));
+    // The server's own client gives up after half a minute: a window held by it comes that late.
+    EXPECT_LT(mapped.elapsed(), 8000) << "the window waited for the audio server";
+    ASSERT_NO_FATAL_FAILURE(moveAside());
+    clickKeys("2 + 3 =");
+    QElapsedTimer ended;
+    ended.start();
+    EXPECT_EQ(endAndReadLog(SIGTERM), QByteArray("2 + 3 =\xA0"
+                                                 "5\r\n"
+                                                 "\r\n"));
+    EXPECT_LT(ended.elapsed(), 5000) << "the end waited for the audio server";
+    frozen.kill();
+    frozen.waitForFinished(5000);
 }
 
 } // namespace
