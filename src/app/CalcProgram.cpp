@@ -6,6 +6,7 @@
 #include "shell/Settings.h"
 #include "shell/sound/SoundPlayer.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -34,6 +35,7 @@ CalcProgram::CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, 
     connectSettingsDialog();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &CalcProgram::applicationStateChanged);
     m_platform.watchPointerPresses([this](platform::WindowId window) { pressedOnWindow(window); });
+    m_about.installEventFilter(this);
 
     m_calculator.redrawIndicator();
     m_window.showMemoryCaption(m_calculator.memoryCaption());
@@ -58,6 +60,15 @@ void CalcProgram::pressedOnWindow(quintptr window)
     dialog->raise();
     dialog->activateWindow();
     m_platform.bringToFront(dialog->winId());
+}
+
+// The show event comes after the native window is made and before it is mapped, when the window
+// manager has not yet framed it.
+bool CalcProgram::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && (watched == &m_about || watched == m_settingsDialog.get()))
+        m_platform.offerCloseOnly(static_cast<QWidget*>(watched)->winId());
+    return QObject::eventFilter(watched, event);
 }
 
 void CalcProgram::connectCalculatorToWindow()
@@ -154,6 +165,7 @@ SettingsDialog& CalcProgram::settingsDialog()
     connect(d, &SettingsDialog::soundFileChosen, r, &CommandRouter::chooseSoundFile);
     connect(d, &SettingsDialog::closed, r, &CommandRouter::settingsClosed);
     m_settings.attachDialog(d);
+    d->installEventFilter(this);
     return *d;
 }
 

@@ -78,6 +78,10 @@ public:
 signals:
     void exitRequested();
 
+protected:
+    // The settings window and the about box ask for a frame that only closes, before each showing.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void connectCalculatorToWindow();
     void connectInputToRouter();

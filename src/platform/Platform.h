@@ -104,6 +104,10 @@ public:
     // Puts the window on the workspace (virtual desktop) the user is on now, so that showing it
     // shows it there; nothing where the desktop has no workspaces. Asked before bringToFront.
     virtual void moveToCurrentDesktop(WindowId window) = 0;
+    // A dialog's frame offers to close it and nothing else (no minimize, no maximize), also where
+    // the window manager goes beyond what the toolkit asks for. Asked before each showing, while
+    // the native window exists and is not mapped.
+    virtual void offerCloseOnly(WindowId window) = 0;
     // Whether the taskbar lists the window; may be set before the window is first shown.
     virtual void setTaskbarEntryShown(WindowId window, bool shown) = 0;
     // The whole window's opacity, 0..255 (255: opaque).

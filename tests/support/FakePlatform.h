@@ -42,6 +42,9 @@ public:
     void minimize(WindowId) override { calls.emplace_back("minimize"); }
     void bringToFront(WindowId) override { calls.emplace_back("bringToFront"); }
     void moveToCurrentDesktop(WindowId) override { calls.emplace_back("moveToCurrentDesktop"); }
+    // The windows asked to offer closing only, in order.
+    std::vector<WindowId> closeOnlyWindows;
+    void offerCloseOnly(WindowId window) override { closeOnlyWindows.push_back(window); }
     // The watcher of pointer presses; pressOn() is a press of the user on that window.
     std::function<void(WindowId)> pressWatcher;
     void watchPointerPresses(std::function<void(WindowId)> pressed) override { pressWatcher = std::move(pressed); }

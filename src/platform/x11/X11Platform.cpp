@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <poll.h>
@@ -81,6 +82,39 @@ bool managed(Display* display, Window window)
     if (data)
         XFree(data);
     return found;
+}
+
+// The name the running window manager gives itself, empty when none tells.
+std::string windowManagerName(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window manager = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        manager = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+    if (data)
+        XFree(data);
+    if (manager == 0)
+        return {};
+    data = nullptr;
+    std::string name;
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    if (XGetWindowProperty(display, manager, netWmName, 0, 64, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8)
+        name.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return name;
 }
 
 // The window an input-extension device event is reported to: the wire layout puts it after the
@@ -416,6 +450,22 @@ void X11Platform::moveToCurrentDesktop(WindowId window)
         XChangeProperty(display, xWindow, wmDesktop, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&desktop), 1);
     }
+    XFlush(display);
+}
+
+// Openbox takes the Motif hints the toolkit sets for moving and resizing only, never to drop
+// minimize; among the window types it frames with a title bar, a toolbar is the one it gives a close
+// button without minimize and maximize. Its dialog type stays second, for whoever reads the list
+// further. Other window managers honour the hints and keep the dialog type alone.
+void X11Platform::offerCloseOnly(WindowId window)
+{
+    Display* display = qtDisplay();
+    if (!display || window == 0 || windowManagerName(display) != "Openbox")
+        return;
+    const unsigned long types[] = {XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLBAR", False),
+                                   XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False)};
+    XChangeProperty(display, static_cast<Window>(window), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(types), 2);
     XFlush(display);
 }
 

@@ -37,6 +37,7 @@ public:
     void minimize(WindowId window) override;
     void bringToFront(WindowId window) override;
     void moveToCurrentDesktop(WindowId window) override;
+    void offerCloseOnly(WindowId window) override;
     void watchPointerPresses(std::function<void(WindowId window)> pressed) override;
     void setTaskbarEntryShown(WindowId window, bool shown) override;
     void setOpacity(WindowId window, int alpha) override;

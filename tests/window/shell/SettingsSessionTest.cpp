@@ -51,6 +51,29 @@ protected:
         return now;
     }
     QString settingsWindow() const { return m_copy->visibleWindow(QStringLiteral("^Настройки")); }
+    // F7 on the active calculator; the settings window, once it is the active window.
+    QString openSettingsByF7()
+    {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+        xdotool({QStringLiteral("key"), QStringLiteral("F7")});
+        const QString dialog = m_copy->waitForWindow(QStringLiteral("^Настройки \"Calc_TR48\"$"));
+        EXPECT_FALSE(dialog.isEmpty()) << "F7 did not open the settings window";
+        EXPECT_TRUE(waitUntil([&] { return activeWindow() == dialog; })) << "the settings window is not active";
+        return dialog;
+    }
+    static QString activeWindow() { return xdotool({QStringLiteral("getactivewindow")}); }
+    // The visible windows of the program, one id each.
+    QStringList shownWindows() const { return test::visibleWindowsOf(m_copy->pid(), QString()); }
+    // What the window manager offers on a window's frame, once it has framed the window.
+    static QString allowedActions(const QString& window)
+    {
+        QString actions;
+        waitUntil([&] {
+            actions = test::xprop(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+            return actions.contains(QStringLiteral("_NET_WM_ACTION_"));
+        });
+        return actions;
+    }
     QPoint windowOrigin(const QString& window) { return test::screenRectOf(window).topLeft(); }
     void clickAt(QPoint screen)
     {
@@ -150,6 +173,94 @@ TEST_F(SettingsSession, F7OpensTheWindowAndEscapeClosesItSavingEverything)
     ASSERT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); })) << "Escape did not close the window";
     EXPECT_EQ(IniFile(m_folder.iniPath().toStdString()).read("Settings", "RM", "<none>"), "+0")
         << "closing by Escape saves every key";
+}
+
+// The settings window and the about box are framed with a close button only: the window manager
+// offers neither minimize nor maximize on them, and each stays the calculator's transient.
+TEST_F(SettingsSession, TheSettingsWindowAndTheAboutBoxOfferOnlyToClose)
+{
+    const auto checkFrame = [&](const QString& window) {
+        const QString actions = allowedActions(window);
+        EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << actions.toStdString();
+        EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"))) << actions.toStdString();
+        EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << actions.toStdString();
+        EXPECT_TRUE(test::xprop(window, QStringLiteral("WM_TRANSIENT_FOR")).contains(QStringLiteral("window id")));
+    };
+
+    const QString dialog = openSettingsByF7();
+    ASSERT_FALSE(dialog.isEmpty());
+    {
+        SCOPED_TRACE("the settings window");
+        checkFrame(dialog);
+    }
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); }));
+
+    // Opened again, the window is framed anew: still no minimize.
+    const QString again = openSettingsByF7();
+    ASSERT_FALSE(again.isEmpty());
+    {
+        SCOPED_TRACE("the settings window opened again");
+        checkFrame(again);
+    }
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); }));
+
+    // "О программе..." is the last item of the menu's "Справка".
+    pointAt(QPoint(133, 250));
+    const int shownBefore = m_copy->visibleWindowCount();
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(waitUntil([&] { return m_copy->visibleWindowCount() > shownBefore; })) << "no pop-up menu";
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")};
+    for (int i = 0; i < 7; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Right") << QStringLiteral("Down") << QStringLiteral("Down") << QStringLiteral("Down")
+         << QStringLiteral("Return");
+    xdotool(keys);
+    const QString about = m_copy->waitForWindow(QStringLiteral("^О программе$"));
+    ASSERT_FALSE(about.isEmpty()) << "the about box did not open";
+    {
+        SCOPED_TRACE("the about box");
+        checkFrame(about);
+    }
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == about; }));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return m_copy->visibleWindow(QStringLiteral("^О программе$")).isEmpty(); }));
+}
+
+// Escape in the sound-file chooser opened from the settings window closes the chooser alone; the
+// settings window has the keyboard again, and its own Escape closes it.
+TEST_F(SettingsSession, EscapeInTheSoundFileChooserClosesOnlyTheChooser)
+{
+    const QString dialog = openSettingsByF7();
+    ASSERT_FALSE(dialog.isEmpty());
+    // The chooser's button is there once the sound is on. The chooser is the new window that
+    // takes the keyboard (a tooltip would be a new window too, never an active one).
+    clickControl(dialog, "soundBox");
+    const QStringList before = shownWindows();
+    const QRect button = SettingsDialog::placeInWindow("soundFileButton");
+    QString chooser;
+    const auto chooserActive = [&] {
+        const QString active = activeWindow();
+        if (before.contains(active) || !shownWindows().contains(active))
+            return false;
+        chooser = active;
+        return true;
+    };
+    for (int attempt = 0; attempt < 3 && chooser.isEmpty(); ++attempt) {
+        clickAt(windowOrigin(dialog) + button.center());
+        waitUntil(chooserActive, test::kPatienceMs / 3);
+    }
+    ASSERT_FALSE(chooser.isEmpty()) << "the file chooser did not open";
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] { return !shownWindows().contains(chooser); })) << "Escape did not close the chooser";
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == dialog; }))
+        << "the settings window did not get the keyboard back";
+    EXPECT_EQ(settingsWindow(), dialog) << "Escape in the chooser closed the settings window too";
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); })) << "the settings window's own Escape";
 }
 
 // Minimized although it asks for no minimize button, the modal settings window leaves the
