@@ -170,11 +170,13 @@ void WindowController::leaveVanishedTray()
     setShowState(ShowState::Minimized);
 }
 
+// Only asked for here: the show state follows once the window is on the screen, which may be at
+// once or when the window manager has done it (or never, should it refuse).
 void WindowController::restore()
 {
     setTaskbarEntryShown(true);
     bringToFront();
-    setShowState(ShowState::Shown);
+    windowStateChanged();
 }
 
 // On the workspace the user is on, before it is shown: a window brought back on another one would
@@ -183,7 +185,22 @@ void WindowController::bringToFront()
 {
     m_platform.moveToCurrentDesktop(windowId());
     m_window.showNormal();
+    watchNativeWindow();
     m_platform.bringToFront(windowId());
+}
+
+// The native window hears what the window system did (mapped, unmapped, the window manager's
+// state); the widget hears what was asked of it as well.
+void WindowController::watchNativeWindow()
+{
+    if (QWindow* handle = m_window.windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool WindowController::onScreen() const
+{
+    const QWindow* handle = m_window.windowHandle();
+    return m_window.isVisible() && handle && handle->isExposed() && !(handle->windowStates() & Qt::WindowMinimized);
 }
 
 void WindowController::setTrayIconVisible(bool visible)
@@ -267,6 +284,7 @@ void WindowController::showFirstTime()
     const bool first = !m_shownOnce;
     m_shownOnce = true;
     m_window.show();
+    watchNativeWindow();
     if (first && m_minimizeAfterStart)
         m_minimizeAfterStartTimer.start();
 }
@@ -294,6 +312,9 @@ bool WindowController::eventFilter(QObject* watched, QEvent* event)
             windowActivated();
         else if (event->type() == QEvent::WindowStateChange)
             windowStateChanged();
+    } else if (watched == m_window.windowHandle() &&
+               (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange)) {
+        windowStateChanged();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -309,6 +330,7 @@ void WindowController::windowActivated()
 
 // Whoever minimized or restored the window (the window manager, the taskbar), the show state
 // follows; while the tray icon is shown in a tray that is there, such a minimize goes into the tray.
+// A restore counts once the window is on the screen, not when it was asked for.
 void WindowController::windowStateChanged()
 {
     const bool minimized = m_window.windowState() & Qt::WindowMinimized;
@@ -317,7 +339,7 @@ void WindowController::windowStateChanged()
         if (intoTray)
             setTaskbarEntryShown(false);
         setShowState(intoTray ? ShowState::InTray : ShowState::Minimized);
-    } else if (!minimized && m_showState != ShowState::Shown && m_window.isVisible()) {
+    } else if (!minimized && m_showState != ShowState::Shown && onScreen()) {
         setTaskbarEntryShown(true);
         setShowState(ShowState::Shown);
     }

@@ -61,7 +61,8 @@ public:
     // The caption of the menu's minimize item for the show state.
     QString minimizeCaption() const;
     // Brings a minimized window back (from the tray too) and to the front: the request of a
-    // second copy, a click on the tray icon. The tray icon stays as it is.
+    // second copy, a click on the tray icon. The tray icon stays as it is. The show state becomes
+    // Shown once the window is on the screen.
     void restore();
     // The menu's minimize item: minimizes a shown window (into the tray with "Tray" on while the
     // desktop has a tray, into the taskbar otherwise), restores a minimized one; either way the
@@ -124,6 +125,9 @@ private:
     void windowStateChanged();
     void minimizeWindow();
     void bringToFront();
+    void watchNativeWindow();
+    // Mapped, exposed and not minimized, as the window system reports it.
+    bool onScreen() const;
     void setTrayIconVisible(bool visible);
     void setTaskbarEntryShown(bool shown);
     // "Tray" is on and the desktop has a tray now.

@@ -246,6 +246,34 @@ TEST_F(WindowStates, ALeftClickOnTheTrayIconRestoresAndTheMenuFromTheTrayReadsRe
     menu().close();
 }
 
+// A restore is only asked of the desktop: the show state, and with it the menu's caption, changes
+// when the window is on the screen again, not at the request.
+TEST_F(WindowStates, TheShowStateFollowsTheScreenNotTheRestoreRequest)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> waysBack = {
+        {"the tray icon", [&] { emit program->trayIcon().restoreRequested(); }},
+        {"a second start", [&] { program->restore(); }},
+        {"the menu", [&] { minimizeOrRestore(); }},
+    };
+    startProgram();
+    for (const auto& [name, wayBack] : waysBack) {
+        SCOPED_TRACE(name);
+        minimizeOrRestore();
+        ASSERT_EQ(controller().showState(), ShowState::InTray);
+        // Out of sight, as the window manager leaves a minimized window.
+        window->hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowHandle()->isExposed(); }, 2000));
+
+        wayBack();
+        EXPECT_EQ(controller().showState(), ShowState::InTray) << "counted as shown before the screen showed it";
+        EXPECT_EQ(caption(), QStringLiteral("Развернуть"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller().showState() == ShowState::Shown; }, 2000));
+        EXPECT_EQ(caption(), QStringLiteral("Свернуть"));
+        EXPECT_TRUE(desktop.taskbarEntryShown);
+    }
+}
+
 TEST_F(WindowStates, TheRestoreRequestOfASecondCopyLeavesTheTrayIconAsItIs)
 {
     startProgram();
