@@ -1,19 +1,29 @@
 // The real program typed at with real X key events (xdotool through XTest): the main keyboard and
-// the keypad, a held key drawn pressed, the indicator-only form, docking, and the clipboard shared
-// with another program (xclip). Runs only inside scripts/x-session.sh.
+// the keypad, random keys on a loaded machine against the batch mode, a held key drawn pressed, the
+// indicator-only form, docking, and the clipboard shared with another program (xclip). Runs only
+// inside scripts/x-session.sh.
 #include "face/geometry/HitMap.h"
 #include "support/RealProgramFixture.h"
+#include "util/Cp1251.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace calc::input {
 namespace {
@@ -76,6 +86,13 @@ protected:
     QString copied(const QString& expected)
     {
         keys({QStringLiteral("ctrl+c")});
+        return copiedAlready(expected);
+    }
+
+    // The clipboard once it holds the expected text (or what it held last when it never did),
+    // without a copy of its own.
+    QString copiedAlready(const QString& expected)
+    {
         QString text;
         waitUntil([&] {
             text = clipboard();
@@ -159,6 +176,164 @@ TEST_F(TypedAt, KeysTypedWhileTheProgramIsBusyAreNotLost)
         ASSERT_TRUE(waitUntil([&] { return !stopped(); }));
         const QString expected = QString::fromLatin1(c.shown);
         EXPECT_EQ(copied(expected), expected) << c.keys << " typed " << c.delayMs << " ms apart";
+    }
+}
+
+// What the batch mode makes of keys: the log file it would leave (the last lines, Windows-1251,
+// CR LF after each) and the clipboard after a copy at the end.
+struct BatchResult
+{
+    QByteArray logFile;
+    QString clipboard;
+    QString problem;
+};
+
+BatchResult runBatch(const QStringList& tokens)
+{
+    BatchResult result;
+    QProcess batch;
+    batch.start(QStringLiteral(CALC_TR48_EXE), {QStringLiteral("--batch")});
+    if (!batch.waitForStarted(test::kPatienceMs)) {
+        result.problem = QStringLiteral("the batch mode did not start");
+        return result;
+    }
+    batch.write((tokens.join(QLatin1Char(' ')) + QStringLiteral(" :copy :log\n")).toUtf8());
+    batch.closeWriteChannel();
+    if (!batch.waitForFinished(test::kPatienceMs) || batch.exitCode() != 0) {
+        result.problem = QStringLiteral("the batch mode failed: ") + QString::fromUtf8(batch.readAllStandardError());
+        return result;
+    }
+    QJsonArray log;
+    for (const QByteArray& line : batch.readAllStandardOutput().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.contains(QStringLiteral("clipboard")))
+            result.clipboard = object.value(QStringLiteral("clipboard")).toString();
+        if (object.contains(QStringLiteral("log")))
+            log = object.value(QStringLiteral("log")).toArray();
+    }
+    if (log.isEmpty())
+        result.problem = QStringLiteral("the batch mode wrote no log");
+    constexpr qsizetype kFileLines = 100;
+    for (qsizetype i = std::max<qsizetype>(0, log.size() - kFileLines); i < log.size(); ++i) {
+        const std::string bytes = cp1251::fromUtf8(log.at(i).toString().toStdString());
+        result.logFile.append(bytes.data(), qsizetype(bytes.size()));
+        result.logFile.append("\r\n");
+    }
+    return result;
+}
+
+// Hundreds of random keys of the main keyboard and the keypad, typed through XTest while two busy
+// loops hold both cores: the log file after the exit is byte for byte what the batch mode logs for
+// the same keys, so that no key was lost, doubled or taken out of turn. The same key may come twice
+// in a row, each press far enough from the one before to be a press of its own. CALC_TEST_SEED
+// plays a printed seed again.
+TEST_F(TypedAt, RandomKeysTypedOnALoadedMachineLogAsTheBatchModeDoes)
+{
+    // The keypad's digits by the keysyms of their first level: xdotool reaches "KP_1" and the like
+    // by pressing NumLock around the key, while "KP_End" presses the key alone, which NumLock's
+    // light (on) makes the digit.
+    struct TypedKey
+    {
+        const char* keysym; // as xdotool names it, with its modifiers
+        const char* token;  // the batch mode's name of the key it presses
+    };
+    static const TypedKey kKeys[] = {
+        {"0", "0"},
+        {"1", "1"},
+        {"2", "2"},
+        {"3", "3"},
+        {"4", "4"},
+        {"5", "5"},
+        {"6", "6"},
+        {"7", "7"},
+        {"8", "8"},
+        {"9", "9"},
+        {"period", "."},
+        {"comma", "."},
+        {"shift+equal", "+"},
+        {"minus", "-"},
+        {"shift+8", "*"},
+        {"slash", "/"},
+        {"equal", "="},
+        {"Return", "="},
+        {"shift+minus", "/-/"},
+        {"shift+5", "%"},
+        {"s", "SQRT"},
+        {"c", "С"},
+        {"Escape", "С"},
+        {"Delete", "СК"},
+        {"BackSpace", "BS"},
+        {"p", "ПХ"},
+        {"ctrl+p", "СП"},
+        {"ctrl+equal", "П+"},
+        {"ctrl+minus", "П-"},
+        {"KP_Insert", "0"},
+        {"KP_End", "1"},
+        {"KP_Down", "2"},
+        {"KP_Next", "3"},
+        {"KP_Left", "4"},
+        {"KP_Begin", "5"},
+        {"KP_Right", "6"},
+        {"KP_Home", "7"},
+        {"KP_Up", "8"},
+        {"KP_Prior", "9"},
+        {"KP_Delete", "."},
+        {"KP_Add", "+"},
+        {"KP_Subtract", "-"},
+        {"KP_Multiply", "*"},
+        {"KP_Divide", "/"},
+        {"KP_Enter", "="},
+    };
+    const unsigned seed = qEnvironmentVariableIsSet("CALC_TEST_SEED")
+                              ? static_cast<unsigned>(qEnvironmentVariableIntValue("CALC_TEST_SEED"))
+                              : std::random_device{}();
+    std::cout << "random keys: seed " << seed << " (CALC_TEST_SEED=" << seed << " types them again)" << std::endl;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kKeys) - 1);
+    QStringList typed;
+    QStringList tokens;
+    for (int i = 0; i < 300; ++i) {
+        const TypedKey& key = kKeys[pick(random)];
+        typed << QString::fromUtf8(key.keysym);
+        tokens << QString::fromUtf8(key.token);
+    }
+    const BatchResult expected = runBatch(tokens);
+    ASSERT_TRUE(expected.problem.isEmpty()) << expected.problem.toStdString();
+
+    std::vector<std::unique_ptr<QProcess>> loops;
+    for (int i = 0; i < 2; ++i) {
+        auto loop = std::make_unique<QProcess>();
+        loop->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        ASSERT_TRUE(loop->waitForStarted(test::kPatienceMs));
+        loops.push_back(std::move(loop));
+    }
+    // Far enough apart for the repeat guard by the events' own times, however late they are handled.
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")};
+    args << typed << QStringLiteral("ctrl+c");
+    QProcess typing;
+    typing.start(QStringLiteral("xdotool"), args);
+    const bool typedAll = typing.waitForFinished(5 * test::kPatienceMs);
+    for (const auto& loop : loops) {
+        loop->kill();
+        loop->waitForFinished(test::kPatienceMs);
+    }
+    ASSERT_TRUE(typedAll) << "xdotool did not finish typing";
+
+    // The copy at the end is handled after every key before it.
+    EXPECT_EQ(copiedAlready(expected.clipboard), expected.clipboard);
+    ASSERT_TRUE(m_copy->waitUntilQuiet(1000)) << "the program did not go quiet after the keys";
+    const QByteArray log = endAndReadLog(SIGTERM);
+    EXPECT_EQ(log, expected.logFile) << "typed: " << typed.join(QLatin1Char(' ')).toStdString();
+    if (log != expected.logFile) {
+        // Line by line, readable: where the two part.
+        const auto lines = [](const QByteArray& file) {
+            std::vector<std::string> out;
+            for (const QByteArray& line : file.split('\n'))
+                out.push_back(cp1251::toUtf8(line.toStdString()));
+            return out;
+        };
+        EXPECT_EQ(lines(log), lines(expected.logFile));
     }
 }
 
