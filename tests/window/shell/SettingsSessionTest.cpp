@@ -263,24 +263,35 @@ TEST_F(SettingsSession, EscapeInTheSoundFileChooserClosesOnlyTheChooser)
     EXPECT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); })) << "the settings window's own Escape";
 }
 
-// Minimized although it asks for no minimize button, the modal settings window leaves the
-// calculator deaf to clicks: the first press on the calculator brings the settings window back.
-TEST_F(SettingsSession, APressOnTheCalculatorBringsBackTheMinimizedSettingsWindow)
+// Out of sight all the same (openbox no longer minimizes it, but lets it be sent to another
+// workspace, as other window managers might minimize it), the modal settings window would leave
+// the calculator deaf to clicks: the first press on the calculator brings the settings window back,
+// to the workspace the user is on.
+TEST_F(SettingsSession, APressOnTheCalculatorBringsBackTheSettingsWindowOutOfSight)
 {
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
-    xdotool({QStringLiteral("key"), QStringLiteral("F7")});
-    const QString dialog = m_copy->waitForWindow(QStringLiteral("^Настройки \"Calc_TR48\"$"));
-    ASSERT_FALSE(dialog.isEmpty()) << "F7 did not open the settings window";
-    ASSERT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == dialog; }));
+    const auto desktops = [] {
+        return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS")})
+            .section(QLatin1Char('='), 1)
+            .trimmed()
+            .toInt();
+    };
+    if (desktops() < 2) {
+        xdotool({QStringLiteral("set_num_desktops"), QStringLiteral("4")});
+        ASSERT_TRUE(waitUntil([&] { return desktops() >= 2; })) << "the window manager keeps one workspace";
+    }
+    const QString here = xdotool({QStringLiteral("get_desktop")});
+    const QString dialog = openSettingsByF7();
+    ASSERT_FALSE(dialog.isEmpty());
 
-    xdotool({QStringLiteral("windowminimize"), dialog});
+    const QString elsewhere = QString::number((here.toInt() + 1) % desktops());
+    xdotool({QStringLiteral("set_desktop_for_window"), dialog, elsewhere});
     ASSERT_TRUE(waitUntil([&] { return test::mapState(dialog) == QStringLiteral("IsUnMapped"); }))
-        << "the window manager did not minimize the settings window";
+        << "the window manager did not send the settings window away";
     clickAt(origin() + QPoint(133, 250)); // the display frame
     EXPECT_TRUE(waitUntil([&] { return test::mapState(dialog) == QStringLiteral("IsViewable"); }))
-        << "the settings window stayed minimized";
-    EXPECT_TRUE(waitUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == dialog; }))
-        << "the settings window was not activated";
+        << "the settings window stayed out of sight";
+    EXPECT_EQ(xdotool({QStringLiteral("get_desktop_for_window"), dialog}), here);
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == dialog; })) << "the settings window was not activated";
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return settingsWindow().isEmpty(); }));
 }
