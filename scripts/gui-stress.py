@@ -14,8 +14,9 @@ settings window with random clicks in it (its file chooser included), the help w
 paste, minimize and the restore by a second start. Every --sample seconds it writes the seconds
 since the start, VmRSS in KiB and the number of actions so far to --out (and stdout). The seed is
 printed so that a run can be played again (--seed). It ends the program by SIGTERM, or by SIGKILL
-for a heap profiler attached to the PID written to --pid-file: what is then left allocated is what
-was allocated since the attach and never freed. It fails when the program ended on its own.
+for a heap profiler preloaded through --env (or attached to the PID written to --pid-file): what is
+then left allocated is what the session holds at its end. It fails when the program ended on its
+own.
 """
 import argparse
 import os
@@ -81,7 +82,7 @@ def geometry(window):
 
 
 class Session:
-    def __init__(self, exe, rng, scratch):
+    def __init__(self, exe, rng, scratch, extra_env=()):
         self.rng = rng
         self.scratch = scratch
         built = os.path.dirname(os.path.abspath(exe))
@@ -95,7 +96,8 @@ class Session:
         os.makedirs(home)
         self.env = dict(os.environ, CALC_NO_MESSAGE_BOXES="1", XDG_RUNTIME_DIR=runtime, HOME=home,
                         XDG_CONFIG_HOME=os.path.join(home, ".config"))
-        self.proc = subprocess.Popen([self.exe], env=self.env, stdout=subprocess.DEVNULL,
+        program_env = dict(self.env, **dict(e.split("=", 1) for e in extra_env))
+        self.proc = subprocess.Popen([self.exe], env=program_env, stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(scratch, "stderr.txt"), "w"))
         self.pid = self.proc.pid
         self.window = None
@@ -233,6 +235,8 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--out", default=None)
     parser.add_argument("--pid-file", default=None, help="the program's PID is written there (to attach a profiler)")
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="for the program only (a heap profiler's preload, for one)")
     parser.add_argument("--end-signal", default="TERM", choices=["TERM", "KILL"],
                         help="KILL leaves what is still allocated to a profiler attached meanwhile")
     args = parser.parse_args()
@@ -256,7 +260,7 @@ def main():
 
 
 def run_session(args, rng, scratch, record):
-    session = Session(args.exe, rng, scratch)
+    session = Session(args.exe, rng, scratch, args.env)
     if args.pid_file:
         with open(args.pid_file, "w") as f:
             f.write("%d\n" % session.pid)
