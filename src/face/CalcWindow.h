@@ -11,6 +11,7 @@
 #include "face/geometry/HitMap.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -23,6 +24,8 @@ class MemoLog;
 } // namespace calc
 
 namespace calc::face {
+
+class AccessibleFace;
 
 // The calculator's one window: a frameless picture of the calculator, see-through wherever the
 // face is white, with the indicator and the overlay's controls laid over it. It shows what it is
@@ -63,6 +66,19 @@ public:
     const FaceLayout& layout() const { return m_layout; }
     FaceForm faceForm() const { return m_form; }
     LogPanel* logPanel() const { return m_overlay.logPanel(); }
+
+    // --- What an assistive technology reads and does
+    const IndicatorValue& indicatorValue() const { return m_indicatorValue; }
+    // Where a key and the indicator lie in the window; a key the face form cuts off has no area.
+    QRect keyArea(Key key) const;
+    QRect indicatorArea() const { return indicatorRect(); }
+    // A press of a key as a click on it: pressed, and let go a moment later.
+    void pressKeyAsClick(Key key);
+    // Whether a control over the face does something when clicked, and that click.
+    bool actsOnClick(const QWidget* control) const;
+    void pressControlAsClick(const QWidget* control);
+    // The face's accessible interface, told of what changes; null until a technology asks for it.
+    void attachAccessibleFace(AccessibleFace* face) { m_accessibleFace = face; }
 
 signals:
     // A press on the face beside the indicator: the key under a left press, if any, and the
@@ -107,6 +123,7 @@ private:
     void dragTo(const QPoint& globalPos);
     void endDrag();
     bool controlMouseEvent(QWidget* control, QMouseEvent* event);
+    void finishPressAsClick();
 
     LogViewModel& m_logView;
     FaceSettings m_settings;
@@ -135,6 +152,9 @@ private:
 
     bool m_dragging = false;
     QPoint m_dragStart;
+
+    AccessibleFace* m_accessibleFace = nullptr;
+    QTimer m_clickRelease; // lets go of a key pressed by an assistive technology
 };
 
 } // namespace calc::face
