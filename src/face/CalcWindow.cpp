@@ -1,6 +1,5 @@
 #include "face/CalcWindow.h"
 
-#include "face/FaceAccessibility.h"
 #include "face/art/SmallArt.h"
 #include "log/ui/LogPanel.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CalcEngine.h"
+#include "face/FaceAccessibility.h"
 #include "face/FaceOverlay.h"
 #include "face/FaceSettings.h"
 #include "face/HeldKey.h"
@@ -11,6 +12,7 @@
 #include "face/geometry/HitMap.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,8 +26,6 @@ class MemoLog;
 } // namespace calc
 
 namespace calc::face {
-
-class AccessibleFace;
 
 // The calculator's one window: a frameless picture of the calculator, see-through wherever the
 // face is white, with the indicator and the overlay's controls laid over it. It shows what it is
@@ -153,7 +153,7 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
 
-    AccessibleFace* m_accessibleFace = nullptr;
+    QPointer<AccessibleFace> m_accessibleFace;
     QTimer m_clickRelease; // lets go of a key pressed by an assistive technology
 };
 

@@ -217,24 +217,43 @@ private:
     QString m_previous;
 };
 
-// The window: the keys and the indicator first, then the widgets over the face.
-class WindowAccessible : public QAccessibleWidget, public AccessibleFace
+// Tells the reader of a change of the number on the indicator.
+class IndicatorAnnouncer : public AccessibleFace
 {
 public:
-    explicit WindowAccessible(CalcWindow* window) : QAccessibleWidget(window, QAccessible::Window), m_window(window)
+    explicit IndicatorAnnouncer(IndicatorAccessible* indicator) : m_indicator(indicator) {}
+
+    void indicatorShown() override
+    {
+        if (!m_indicator->noteShown())
+            return;
+        QAccessibleTextUpdateEvent text(m_indicator, 0, m_indicator->previous(), m_indicator->spoken());
+        QAccessible::updateAccessibility(&text);
+        QAccessibleValueChangeEvent value(m_indicator, m_indicator->spoken());
+        QAccessible::updateAccessibility(&value);
+    }
+
+private:
+    IndicatorAccessible* m_indicator;
+};
+
+// The window: the keys and the indicator first, then the widgets over the face.
+class WindowAccessible : public QAccessibleWidget
+{
+public:
+    explicit WindowAccessible(CalcWindow* window)
+        : QAccessibleWidget(window, QAccessible::Window), m_indicator(new IndicatorAccessible(window)),
+          m_announcer(m_indicator)
     {
         for (const Key key : keysInFaceOrder())
             m_parts.push_back(new KeyAccessible(window, key));
-        m_indicator = new IndicatorAccessible(window);
         m_parts.push_back(m_indicator);
         for (QAccessibleInterface* part : m_parts)
             QAccessible::registerAccessibleInterface(part);
-        window->attachAccessibleFace(this);
+        window->attachAccessibleFace(&m_announcer);
     }
     ~WindowAccessible()
     {
-        if (m_window)
-            m_window->attachAccessibleFace(nullptr);
         for (QAccessibleInterface* part : m_parts)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(part));
     }
@@ -274,22 +293,12 @@ public:
         return nullptr;
     }
 
-    void indicatorShown() override
-    {
-        if (!m_indicator->noteShown())
-            return;
-        QAccessibleTextUpdateEvent text(m_indicator, 0, m_indicator->previous(), m_indicator->spoken());
-        QAccessible::updateAccessibility(&text);
-        QAccessibleValueChangeEvent value(m_indicator, m_indicator->spoken());
-        QAccessible::updateAccessibility(&value);
-    }
-
 private:
     int partCount() const { return static_cast<int>(m_parts.size()); }
 
-    QPointer<CalcWindow> m_window;
+    IndicatorAccessible* m_indicator;
+    IndicatorAnnouncer m_announcer;
     std::vector<QAccessibleInterface*> m_parts;
-    IndicatorAccessible* m_indicator = nullptr;
 };
 
 // A picture control over the face: the F button, the angle switch, the window buttons, the

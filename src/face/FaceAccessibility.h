@@ -3,6 +3,7 @@
 #include "engine/EngineHost.h"
 #include "engine/EngineState.h"
 
+#include <QObject>
 #include <QString>
 
 namespace calc::face {
@@ -21,15 +22,13 @@ QString spokenIndicator(const IndicatorValue& value);
 QString keyDescription(Key key);
 
 // The window's side of the link: the window tells its accessible face what changed, once a
-// technology has asked for the face (CalcWindow::attachAccessibleFace).
-class AccessibleFace
+// technology has asked for the face (CalcWindow::attachAccessibleFace). A QObject so that the
+// window's pointer to it clears itself when the face's interface goes.
+class AccessibleFace : public QObject
 {
 public:
     // The indicator was drawn anew.
     virtual void indicatorShown() = 0;
-
-protected:
-    ~AccessibleFace() = default;
 };
 
 } // namespace calc::face
