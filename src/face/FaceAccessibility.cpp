@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace calc::face {
@@ -237,21 +238,12 @@ private:
     IndicatorAccessible* m_indicator;
 };
 
-// The window: the keys and the indicator first, then the widgets over the face.
+// The window: the keys and the indicator first, then the widgets over the face. Qt makes this
+// interface whenever the window is shown; its parts are made only when a reader first walks it.
 class WindowAccessible : public QAccessibleWidget
 {
 public:
-    explicit WindowAccessible(CalcWindow* window)
-        : QAccessibleWidget(window, QAccessible::Window), m_indicator(new IndicatorAccessible(window)),
-          m_announcer(m_indicator)
-    {
-        for (const Key key : keysInFaceOrder())
-            m_parts.push_back(new KeyAccessible(window, key));
-        m_parts.push_back(m_indicator);
-        for (QAccessibleInterface* part : m_parts)
-            QAccessible::registerAccessibleInterface(part);
-        window->attachAccessibleFace(&m_announcer);
-    }
+    explicit WindowAccessible(CalcWindow* window) : QAccessibleWidget(window, QAccessible::Window), m_window(window) {}
     ~WindowAccessible()
     {
         for (QAccessibleInterface* part : m_parts)
@@ -287,18 +279,34 @@ public:
         // The widgets lie over the face.
         if (QAccessibleInterface* widget = QAccessibleWidget::childAt(x, y))
             return widget;
-        for (QAccessibleInterface* part : m_parts)
+        for (int i = 0; i < partCount(); ++i) {
+            QAccessibleInterface* part = m_parts[static_cast<std::size_t>(i)];
             if (!part->state().invisible && part->rect().contains(x, y))
                 return part;
+        }
         return nullptr;
     }
 
 private:
-    int partCount() const { return static_cast<int>(m_parts.size()); }
+    // The number of parts, made at the first question about them.
+    int partCount() const
+    {
+        if (m_parts.empty() && m_window) {
+            for (const Key key : keysInFaceOrder())
+                m_parts.push_back(new KeyAccessible(m_window, key));
+            auto* indicator = new IndicatorAccessible(m_window);
+            m_parts.push_back(indicator);
+            for (QAccessibleInterface* part : m_parts)
+                QAccessible::registerAccessibleInterface(part);
+            m_announcer = std::make_unique<IndicatorAnnouncer>(indicator);
+            m_window->attachAccessibleFace(m_announcer.get());
+        }
+        return static_cast<int>(m_parts.size());
+    }
 
-    IndicatorAccessible* m_indicator;
-    IndicatorAnnouncer m_announcer;
-    std::vector<QAccessibleInterface*> m_parts;
+    QPointer<CalcWindow> m_window;
+    mutable std::vector<QAccessibleInterface*> m_parts;
+    mutable std::unique_ptr<IndicatorAnnouncer> m_announcer;
 };
 
 // A picture control over the face: the F button, the angle switch, the window buttons, the

@@ -74,6 +74,25 @@ protected:
     }
 };
 
+// A start and presses without an assistive technology make nothing of it: Qt asks for the window's
+// interface as it shows the window, but the keys and the indicator wait for a reader to walk them.
+TEST_F(AccessibleFace, NothingIsBuiltUntilATechnologyWalksTheFace)
+{
+    setOptions([](FaceSettings& s) {
+        s.memoryLabel = true;
+        s.showLog = true;
+        s.engine.extendedKeys = true;
+    });
+    program->start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    clickAll("1 + 2 = П+");
+    EXPECT_FALSE(CalcWindowTestAccess::accessibleFaceWalked(*window));
+    ASSERT_NE(face(), nullptr);
+    EXPECT_FALSE(CalcWindowTestAccess::accessibleFaceWalked(*window));
+    EXPECT_GT(face()->childCount(), kKeyCount);
+    EXPECT_TRUE(CalcWindowTestAccess::accessibleFaceWalked(*window));
+}
+
 TEST_F(AccessibleFace, EveryKeyIsAButtonNamedAsTheKeyTableNamesItWhereItIsDrawn)
 {
     showAtSize(2);
