@@ -19,6 +19,7 @@ test_packages=(
     xvfb x11-utils x11-xserver-utils x11-apps xdotool openbox trayer xcompmgr imagemagick xclip
     xdg-utils desktop-file-utils appstream
     pulseaudio pulseaudio-utils sox python3
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 packages=("${build_packages[@]}")

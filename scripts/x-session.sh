@@ -6,7 +6,8 @@
 #
 #   scripts/x-session.sh run -- COMMAND...   start the session, run COMMAND in it, stop it
 #
-# With CALC_X_TRAY=0 the session has no tray host.
+# With CALC_X_TRAY=0 the session has no tray host. With CALC_X_ACCESSIBILITY=1 it has a session
+# D-Bus with the desktop's accessibility bus on it, as a desktop with a screen reader has.
 # COMMAND sees DISPLAY, CALC_X_SESSION=1, a private XDG_RUNTIME_DIR and its exit status is ours.
 # A session that cannot start (no Xvfb, no window manager) is an error, never a quiet run
 # without a display: the window tests must not pass by being skipped.
@@ -82,5 +83,22 @@ done
 mkdir -m 0700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"
 export CALC_X_SESSION=1
+
+if [ "${CALC_X_ACCESSIBILITY:-0}" = 1 ]; then
+    launcher=/usr/libexec/at-spi-bus-launcher
+    for tool in dbus-daemon dbus-send "$launcher"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
+    done
+    dbus-daemon --session --nofork --address="unix:path=$workdir/session-bus" >"$workdir/dbus.log" 2>&1 &
+    pids+=($!)
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$workdir/session-bus"
+    wait_for 30 dbus-send --session --dest=org.freedesktop.DBus --print-reply / org.freedesktop.DBus.GetId ||
+        { cat "$workdir/dbus.log" >&2; fail "the session bus did not start"; }
+    # The launcher starts the accessibility bus and puts its address on the session bus.
+    "$launcher" --launch-immediately >"$workdir/at-spi.log" 2>&1 &
+    pids+=($!)
+    wait_for 30 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress ||
+        { cat "$workdir/at-spi.log" >&2; fail "the accessibility bus did not start"; }
+fi
 
 "$@"

@@ -16,6 +16,9 @@ namespace calc::face {
 
 namespace {
 
+// How long a key pressed by an assistive technology stays down, as under a quick click.
+constexpr int kClickPressMs = 100;
+
 QRect primaryScreenGeometry()
 {
     if (QScreen* s = QGuiApplication::primaryScreen())
@@ -42,6 +45,14 @@ CalcWindow::CalcWindow(LogViewModel& logView, QWidget* parent)
     m_layout = computeLayout(2, m_screen.height());
     setFixedSize(faceSize());
     m_overlay.place(m_layout);
+
+    m_clickRelease.setSingleShot(true);
+    m_clickRelease.setInterval(kClickPressMs);
+    connect(&m_clickRelease, &QTimer::timeout, this, [this] {
+        emit faceReleased(Qt::LeftButton);
+        showKeyLetGo();
+    });
+    installFaceAccessibility();
 }
 
 void CalcWindow::showEvent(QShowEvent* event)
@@ -70,6 +81,8 @@ void CalcWindow::showIndicator(const IndicatorValue& value)
 {
     m_indicatorValue = value;
     renderIndicator();
+    if (m_accessibleFace)
+        m_accessibleFace->indicatorShown();
 }
 
 void CalcWindow::renderIndicator()
@@ -264,6 +277,7 @@ void CalcWindow::endDrag()
 
 void CalcWindow::mousePressEvent(QMouseEvent* event)
 {
+    finishPressAsClick();
     const QPoint p = event->position().toPoint();
     const QPoint global = event->globalPosition().toPoint();
     const Qt::MouseButton button = event->button();
@@ -376,6 +390,71 @@ bool CalcWindow::controlMouseEvent(QWidget* control, QMouseEvent* event)
             emit minimizeClicked();
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What an assistive technology does: the same reports as the user's own clicks
+
+QRect CalcWindow::keyArea(Key key) const
+{
+    if (m_form != FaceForm::Full)
+        return QRect();
+    const KeyRect& k = keyRectOf(key);
+    return FaceArt::scaledArea(k.left, k.top, k.right, k.bottom, faceSize()).translated(0, m_faceTop);
+}
+
+void CalcWindow::pressKeyAsClick(Key key)
+{
+    finishPressAsClick();
+    m_heldKey.hold(key);
+    emit facePressed(Qt::LeftButton, key, 0);
+    m_clickRelease.start();
+}
+
+// A key still held from an assistive technology's press is let go before anything else is pressed.
+void CalcWindow::finishPressAsClick()
+{
+    if (!m_clickRelease.isActive())
+        return;
+    m_clickRelease.stop();
+    emit faceReleased(Qt::LeftButton);
+    showKeyLetGo();
+}
+
+bool CalcWindow::actsOnClick(const QWidget* control) const
+{
+    switch (m_overlay.roleOf(control)) {
+    case FaceOverlay::Role::FButton:
+    case FaceOverlay::Role::AngleSwitch:
+    case FaceOverlay::Role::StayOnTopButton:
+    case FaceOverlay::Role::MinimizeButton:
+        return true;
+    case FaceOverlay::Role::LogText:
+    case FaceOverlay::Role::Other:
+        break;
+    }
+    return false;
+}
+
+void CalcWindow::pressControlAsClick(const QWidget* control)
+{
+    switch (m_overlay.roleOf(control)) {
+    case FaceOverlay::Role::FButton:
+        emit fButtonPressed();
+        break;
+    case FaceOverlay::Role::AngleSwitch:
+        emit angleSwitchPressed();
+        break;
+    case FaceOverlay::Role::StayOnTopButton:
+        emit stayOnTopClicked();
+        break;
+    case FaceOverlay::Role::MinimizeButton:
+        emit minimizeClicked();
+        break;
+    case FaceOverlay::Role::LogText:
+    case FaceOverlay::Role::Other:
+        break;
+    }
 }
 
 } // namespace calc::face

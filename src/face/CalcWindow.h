@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CalcEngine.h"
+#include "face/FaceAccessibility.h"
 #include "face/FaceOverlay.h"
 #include "face/FaceSettings.h"
 #include "face/HeldKey.h"
@@ -11,6 +12,8 @@
 #include "face/geometry/HitMap.h"
 
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -64,6 +67,19 @@ public:
     FaceForm faceForm() const { return m_form; }
     LogPanel* logPanel() const { return m_overlay.logPanel(); }
 
+    // --- What an assistive technology reads and does
+    const IndicatorValue& indicatorValue() const { return m_indicatorValue; }
+    // Where a key and the indicator lie in the window; a key the face form cuts off has no area.
+    QRect keyArea(Key key) const;
+    QRect indicatorArea() const { return indicatorRect(); }
+    // A press of a key as a click on it: pressed, and let go a moment later.
+    void pressKeyAsClick(Key key);
+    // Whether a control over the face does something when clicked, and that click.
+    bool actsOnClick(const QWidget* control) const;
+    void pressControlAsClick(const QWidget* control);
+    // The face's accessible interface, told of what changes; null until a technology asks for it.
+    void attachAccessibleFace(AccessibleFace* face) { m_accessibleFace = face; }
+
 signals:
     // A press on the face beside the indicator: the key under a left press, if any, and the
     // press's time stamp.
@@ -107,6 +123,7 @@ private:
     void dragTo(const QPoint& globalPos);
     void endDrag();
     bool controlMouseEvent(QWidget* control, QMouseEvent* event);
+    void finishPressAsClick();
 
     LogViewModel& m_logView;
     FaceSettings m_settings;
@@ -135,6 +152,9 @@ private:
 
     bool m_dragging = false;
     QPoint m_dragStart;
+
+    QPointer<AccessibleFace> m_accessibleFace;
+    QTimer m_clickRelease; // lets go of a key pressed by an assistive technology
 };
 
 } // namespace calc::face

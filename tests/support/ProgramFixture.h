@@ -31,6 +31,7 @@ struct CalcWindowTestAccess
     static QRect pressedKeyArea(const CalcWindow& w) { return w.pressedKeyArea(); }
     static int faceTop(const CalcWindow& w) { return w.m_faceTop; }
     static bool keyHit(const CalcWindow& w) { return w.m_heldKey.held(); }
+    static bool accessibleFaceWalked(const CalcWindow& w) { return !w.m_accessibleFace.isNull(); }
 };
 
 namespace testing {

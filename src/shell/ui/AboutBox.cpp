@@ -2,11 +2,13 @@
 
 #include "face/art/SmallArt.h"
 #include "shell/ui/CentreOnScreen.h"
+#include "shell/ui/FocusFrame.h"
 
 #include "Version.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -51,12 +53,30 @@ QHBoxLayout* captionedLine(QLabel* caption, QLabel* value)
 PressableLabel::PressableLabel(const QString& name, const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setObjectName(name);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PressableLabel::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     emit pressed();
+}
+
+void PressableLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        emit pressed();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void PressableLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    drawKeyboardFocusFrame(*this, rect());
 }
 
 AboutBox::AboutBox(const QString& helpFolder, QWidget* parent)
@@ -134,6 +154,8 @@ void AboutBox::build()
     close->setFont(bold(close->font()));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // The box opens with "Закрыть" in the focus, as before the link took the focus too.
+    close->setFocus(Qt::OtherFocusReason);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -6,7 +6,8 @@
 
 namespace calc {
 
-// A label that reports a press of any mouse button on it (the about box's link).
+// A label that reports a press of any mouse button on it (the about box's link). It takes the
+// keyboard focus too, shows it with the style's focus frame, and Enter or Space press it.
 class PressableLabel : public QLabel
 {
     Q_OBJECT
@@ -18,6 +19,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The about box: the program's picture and name, who made it, a link to the program's help folder

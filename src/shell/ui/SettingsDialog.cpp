@@ -1,5 +1,7 @@
 #include "shell/ui/SettingsDialog.h"
 
+#include "shell/ui/FocusFrame.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 namespace calc {
@@ -90,6 +93,42 @@ constexpr std::array<Pictured, 3> kPictured = {{
     {StatePicture::Tray, "trayBox", "trayPicture"},
     {StatePicture::SingleCopy, "singleCopyBox", "singleCopyPicture"},
 }};
+
+// The controls that have no caption of their own, with the name a screen reader says for each.
+struct SpokenName
+{
+    std::string_view control;
+    const char* name;
+};
+constexpr std::array<SpokenName, 10> kSpokenNames = {{
+    {"soundFileField", "Файл звука нажатия клавиш"},
+    {"soundFileButton", "Выбрать файл звука"},
+    {"translucencySlider", "Степень прозрачности, процентов"},
+    {"roundingDigitsField", "Число знаков округления"},
+    {"roundingDigitsDown", "Уменьшить число знаков округления"},
+    {"roundingDigitsUp", "Увеличить число знаков округления"},
+    {"roundingRuleList", "Правило округления"},
+    {"stayOnTopPicture", "Картинка: окно поверх всех окон"},
+    {"trayPicture", "Картинка: сворачивание в трей"},
+    {"singleCopyPicture", "Картинка: одна копия программы"},
+}};
+
+// A push button that shows the style's focus rectangle inside it too: the style draws the
+// window's default button ("Закрыть") as it draws a focused one, so the focus on it would not show.
+class FramedPushButton : public QPushButton
+{
+public:
+    FramedPushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        drawKeyboardFocusFrame(*this, style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this));
+    }
+};
 
 QRect placeOf(std::string_view name)
 {
@@ -185,25 +224,35 @@ void SettingsDialog::build()
     ruleLabel->setObjectName(QStringLiteral("roundingRuleLabel"));
     ruleLabel->setGeometry(12, placeOf("roundingRuleList").top(), 90, 26);
 
-    auto* defaults = new QPushButton(QStringLiteral("Настройки по умолчанию"), this);
+    auto* defaults = new FramedPushButton(QStringLiteral("Настройки по умолчанию"), this);
     defaults->setObjectName(QStringLiteral("defaultsButton"));
     defaults->setGeometry(8, 554, 210, 30);
     connect(defaults, &QPushButton::clicked, this, [this] {
         emit presetClicked(SettingsPreset::Defaults);
         refresh();
     });
-    auto* optimal = new QPushButton(QStringLiteral("Оптимальные настройки"), this);
+    auto* optimal = new FramedPushButton(QStringLiteral("Оптимальные настройки"), this);
     optimal->setObjectName(QStringLiteral("optimalButton"));
     optimal->setGeometry(226, 554, 210, 30);
     connect(optimal, &QPushButton::clicked, this, [this] {
         emit presetClicked(SettingsPreset::Optimal);
         refresh();
     });
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* close = new FramedPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setGeometry(696, 554, 120, 30);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The arrows are made after the table's controls; Tab reaches them where they stand.
+    setTabOrder(control("roundingDigitsField"), down);
+    setTabOrder(down, up);
+    setTabOrder(up, control("roundingRuleList"));
+
+    for (const SpokenName& spoken : kSpokenNames) {
+        if (auto* w = findChild<QWidget*>(qs(spoken.control)))
+            w->setAccessibleName(QString::fromUtf8(spoken.name));
+    }
 }
 
 QWidget* SettingsDialog::makeControl(std::size_t index, QWidget* parent)

@@ -8,6 +8,7 @@
 #include "support/ProgramFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -580,6 +581,105 @@ TEST_F(SettingsWindow, APathThatIsNotTextWritesNoAutostartEntryAndSaysSoOnce)
     click(button("autorunBox"));
     EXPECT_EQ(desktop.autostart.count("Calc_TR48"), 0u);
     EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+} // namespace
+} // namespace calc
+
+namespace calc {
+namespace {
+
+// The controls Tab stops at, in the order it stops at them (the dialog's focus chain).
+std::vector<QWidget*> tabStops(QWidget& window)
+{
+    std::vector<QWidget*> stops;
+    for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && window.isAncestorOf(w))
+            stops.push_back(w);
+    }
+    return stops;
+}
+
+TEST_F(SettingsWindow, EveryControlHasANameOfItsOwnForAScreenReader)
+{
+    start();
+    openDialog();
+    std::vector<QString> groups;
+    for (const QGroupBox* g : dialog().findChildren<QGroupBox*>())
+        groups.push_back(g->title().trimmed());
+    std::vector<QWidget*> named = tabStops(dialog());
+    for (const StatePicture p : {StatePicture::StayOnTop, StatePicture::Tray, StatePicture::SingleCopy})
+        named.push_back(dialog().picture(p));
+    for (QWidget* w : named) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(iface, nullptr);
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
+        EXPECT_EQ(std::find(groups.begin(), groups.end(), name), groups.end())
+            << w->objectName().toStdString() << ": " << name.toStdString();
+    }
+
+    // The controls without a caption: what a reader says for each.
+    const std::vector<std::pair<const char*, const char*>> spoken = {
+        {"soundFileField", "Файл звука нажатия клавиш"},
+        {"soundFileButton", "Выбрать файл звука"},
+        {"translucencySlider", "Степень прозрачности, процентов"},
+        {"roundingDigitsField", "Число знаков округления"},
+        {"roundingDigitsDown", "Уменьшить число знаков округления"},
+        {"roundingDigitsUp", "Увеличить число знаков округления"},
+        {"roundingRuleList", "Правило округления"},
+    };
+    for (const auto& [control, name] : spoken) {
+        QWidget* w = dialog().findChild<QWidget*>(QString::fromLatin1(control));
+        ASSERT_NE(w, nullptr) << control;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).toStdString(), name) << control;
+    }
+}
+
+TEST_F(SettingsWindow, TabWalksTheControlsInTheOrderTheyAreLaidOut)
+{
+    start();
+    openDialog();
+    Strings expected;
+    for (const ControlRow& row : kExpectedControls) {
+        expected.push_back(row.name);
+        // The spinner's arrows stand right of its field, before the rule list below them.
+        if (expected.back() == "roundingDigitsField")
+            expected.insert(expected.end(), {"roundingDigitsDown", "roundingDigitsUp"});
+    }
+    expected.insert(expected.end(), {"defaultsButton", "optimalButton", "closeButton"});
+    Strings walked;
+    for (const QWidget* w : tabStops(dialog()))
+        walked.push_back(w->objectName().toStdString());
+    EXPECT_EQ(walked, expected);
+}
+
+// Every control Tab reaches shows that it has the focus: it looks otherwise than when Tab moves on.
+TEST_F(SettingsWindow, TheControlTabReachesIsFramed)
+{
+    putSettings({{"Sound", "1"}, {"Alpha", "1"}, {"CBOkr", "1"}});
+    start();
+    openDialog();
+    dialog().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+    std::vector<std::pair<QWidget*, QImage>> focused;
+    QWidget* first = dialog().focusWidget();
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(dialog().focusWidget(), Qt::Key_Tab);
+        QWidget* now = dialog().focusWidget();
+        if (!focused.empty() && focused.front().first == now)
+            break;
+        focused.emplace_back(now, now->grab().toImage());
+    }
+    ASSERT_GE(focused.size(), 30u);
+    // Each control seen again once Tab has moved on.
+    for (const auto& [w, withFocus] : focused) {
+        ASSERT_NE(dialog().focusWidget(), nullptr);
+        if (dialog().focusWidget() == w)
+            QTest::keyClick(w, Qt::Key_Tab);
+        EXPECT_NE(w->grab().toImage(), withFocus) << w->objectName().toStdString() << ": no focus frame";
+    }
 }
 
 } // namespace

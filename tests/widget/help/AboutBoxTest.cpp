@@ -104,5 +104,35 @@ TEST_F(AboutBoxTest, CloseAndEscapeCloseIt)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The box opens with the focus on "Закрыть"; Tab reaches the link, which then shows the focus frame
+// and opens with Enter or Space as with a click.
+TEST_F(AboutBoxTest, TabReachesTheLinkWhichShowsTheFocusAndOpensFromTheKeyboard)
+{
+    showAbout();
+    box().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box()));
+    QPushButton& close = part<QPushButton>("closeButton");
+    QLabel& link = part<QLabel>("helpLink");
+    EXPECT_EQ(box().focusWidget(), &close);
+    const QImage linkAlone = link.grab().toImage();
+    QTest::keyClick(&close, Qt::Key_Tab);
+    const QImage closeAlone = close.grab().toImage();
+    ASSERT_EQ(box().focusWidget(), &link);
+    EXPECT_NE(link.grab().toImage(), linkAlone) << "no focus frame on the link";
+
+    QTest::keyClick(&link, Qt::Key_Return);
+    QTest::keyClick(&link, Qt::Key_Space);
+    const std::string open =
+        "openLink " +
+        QUrl::fromLocalFile(QString::fromStdString(HelpFiles::helpFolder(m_dir.dir).string())).toString().toStdString();
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{open, open}));
+    EXPECT_TRUE(box().isVisible());
+
+    QTest::keyClick(&link, Qt::Key_Tab);
+    EXPECT_EQ(box().focusWidget(), &close);
+    EXPECT_EQ(link.grab().toImage(), linkAlone);
+    EXPECT_NE(close.grab().toImage(), closeAlone) << "no focus frame on Закрыть";
+}
+
 } // namespace
 } // namespace calc::face::testing
