@@ -73,6 +73,12 @@ void CalcProgram::connectInputToRouter()
 {
     using face::CalcWindow;
     CommandRouter* r = &m_router;
+    connect(&m_window, &CalcWindow::deviceShapeChanged, this, [this](const QRegion& shape) {
+        std::vector<platform::ScreenRect> rects;
+        for (const QRect& part : shape)
+            rects.push_back({part.x(), part.y(), part.width(), part.height()});
+        m_platform.setDeviceShape(m_window.winId(), rects);
+    });
     connect(&m_window, &CalcWindow::facePressed, r, &CommandRouter::pressFace);
     connect(&m_window, &CalcWindow::faceReleased, r, &CommandRouter::releaseFace);
     connect(&m_window, &CalcWindow::fButtonPressed, r, &CommandRouter::pressFButton);

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace calc::face {
 
@@ -203,6 +204,7 @@ void CalcWindow::updateMask()
     if (!m_shapeMaskEnabled) {
         clearMask();
         m_shape.forget();
+        m_deviceShape = QRegion();
         return;
     }
     if (m_face.isNull())
@@ -213,8 +215,23 @@ void CalcWindow::updateMask()
         if (w->isVisibleTo(this))
             buttons.append(w->geometry());
     if (const auto shape = m_shape.changedShape(logicalShapePicture(m_face, faceSize()), m_faceTop,
-                                                QSize(m_layout.width, height()), buttons))
+                                                QSize(m_layout.width, height()), buttons)) {
         setMask(*shape);
+        if (m_ratio != 1.0) {
+            // The window system takes the shape in window pixels scaled up, a step of several
+            // device pixels at the body's edge: the face's own pixels give the finer one.
+            const auto device = [this](int v) { return static_cast<int>(std::lround(v * m_ratio)); };
+            m_deviceShape = windowShape(m_face, device(m_faceTop), QSize(device(width()), device(height())));
+            for (const QRect& b : buttons)
+                m_deviceShape +=
+                    QRectF(b.x() * m_ratio, b.y() * m_ratio, b.width() * m_ratio, b.height() * m_ratio).toAlignedRect();
+        } else {
+            m_deviceShape = QRegion();
+        }
+    }
+    // Sent at every call: the toolkit sets its own shape again when it makes the native window.
+    if (!m_deviceShape.isEmpty() && testAttribute(Qt::WA_WState_Created))
+        emit deviceShapeChanged(m_deviceShape);
 }
 
 qreal CalcWindow::screenRatio() const

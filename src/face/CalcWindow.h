@@ -80,6 +80,9 @@ signals:
     void dragFinished();
     void menuRequested(const QPoint& globalPos);
     void closeRequested();
+    // On a screen whose device pixels are finer than the window's, the window's shape in device
+    // pixels (window-relative), to be set over the one set in window pixels.
+    void deviceShapeChanged(const QRegion& devicePixels);
 
 protected:
     bool event(QEvent* event) override;
@@ -140,6 +143,7 @@ private:
     QImage m_pressedLook; // the held key's pressed look, laid over the face at m_pressedArea
     QRect m_pressedArea;
     WindowShapeKeeper m_shape;
+    QRegion m_deviceShape;             // the shape in device pixels where the ratio is not 1
     bool m_pressedLookPending = false; // the pressed look is to be drawn after the next paint
     QImage m_indicator;
     QPoint m_indicatorPos;

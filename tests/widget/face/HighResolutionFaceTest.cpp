@@ -134,6 +134,40 @@ TEST_F(HighResolutionFace, TheFaceIsTheArtworkDrawnAtTheDevicePixelsInEverySizeA
     }
 }
 
+// The window's shape follows the face's own device pixels: every pixel of the body is shown and
+// every see-through white one is not, a step finer than the shape set in window pixels.
+TEST_F(HighResolutionFace, TheWindowsShapeIsSetInDevicePixels)
+{
+    for (int size : {1, 2, 4}) {
+        SCOPED_TRACE(::testing::Message() << "size " << size);
+        showForm(size, false, false);
+        ASSERT_FALSE(desktop.deviceShape.empty());
+        QRegion shape;
+        for (const platform::ScreenRect& r : desktop.deviceShape)
+            shape += QRect(r.x, r.y, r.width, r.height);
+        const QImage face = premultiplied(faceImage());
+        QList<QRect> buttons;
+        for (PictureControl* b : {stayOnTopButton(), minimizeButton()})
+            buttons.append(QRect(b->geometry().topLeft() * 2, b->size() * 2));
+        int wrong = 0;
+        int finer = 0;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
+                const QPoint p(x, y + faceTop() * 2);
+                if (std::any_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return b.contains(p); }))
+                    continue;
+                const bool body = face.pixel(x, y) != 0xffffffff;
+                if (shape.contains(p) != body)
+                    ++wrong;
+                if (shape.contains(p) != window->mask().contains(QPoint(p.x() / 2, p.y() / 2)))
+                    ++finer;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(finer, 0) << "the shape is no finer than the window's pixels";
+    }
+}
+
 TEST_F(HighResolutionFace, ThePressedKeyIsDrawnAtTheDevicePixels)
 {
     for (int size : {2, 4}) {
