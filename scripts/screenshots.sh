@@ -24,7 +24,7 @@ window_id() { # the calculator's window, once mapped
     xdotool search --onlyvisible --name '^Calc_TR48$' | head -1
 }
 
-start() { # start SIZE NOKEYBOARD ONLYDISPLAY
+start() { # start SIZE NOKEYBOARD ONLYDISPLAY [SCALE]
     local s
     {
         echo "[Settings]"
@@ -34,9 +34,13 @@ start() { # start SIZE NOKEYBOARD ONLYDISPLAY
         echo "ShowBtnF=1"
         echo "Position=1"
         echo "PositionLeft=40"
-        echo "PositionTop=$([ "$1" = 4 ] && echo 0 || echo 40)"
+        echo "PositionTop=$([ "$1" = 4 ] || [ -n "${4:-}" ] && echo 0 || echo 40)"
     } >"$work/Calc_TR48/Sys/sys.ini"
-    "$work/Calc_TR48/calc_tr48" &
+    if [ -n "${4:-}" ]; then
+        QT_SCALE_FACTOR=$4 "$work/Calc_TR48/calc_tr48" &
+    else
+        "$work/Calc_TR48/calc_tr48" &
+    fi
     pid=$!
     window_id >/dev/null
     sleep 0.5
@@ -67,6 +71,11 @@ for size in 1 2 3 4; do
         stop
     done
 done
+
+# The normal face on a screen with two device pixels to each window pixel.
+start 2 0 0 2
+shoot "$out/face-size2-full-2x.png"
+stop
 
 # The open menu over the normal face.
 start 2 0 0

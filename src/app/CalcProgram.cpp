@@ -78,6 +78,13 @@ void CalcProgram::connectCalculatorToWindow()
     connect(&m_calculator, &Calculator::memoryCaptionChanged, w, &face::CalcWindow::showMemoryCaption);
     connect(&m_calculator, &Calculator::functionStateChanged, w, &face::CalcWindow::showFunctionState);
     connect(&m_calculator, &Calculator::keyShownPressed, w, &face::CalcWindow::showPressedKey);
+    // The window's shape in device pixels goes to the desktop as the window gives it.
+    connect(w, &face::CalcWindow::deviceShapeChanged, this, [this](const QRegion& shape) {
+        std::vector<platform::ScreenRect> rects;
+        for (const QRect& part : shape)
+            rects.push_back({part.x(), part.y(), part.width(), part.height()});
+        m_platform.setDeviceShape(m_window.winId(), rects);
+    });
 }
 
 void CalcProgram::connectInputToRouter()

@@ -12,6 +12,9 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace calc::face {
 
 namespace {
@@ -24,6 +27,25 @@ QRect primaryScreenGeometry()
     if (QScreen* s = QGuiApplication::primaryScreen())
         return s->geometry();
     return QRect(0, 0, 1280, 1024);
+}
+
+// The face one window pixel per picture pixel, as the window's shape is set in window pixels: a
+// face drawn for another ratio is read at the middle of each window pixel.
+QImage logicalShapePicture(const QImage& face, QSize size)
+{
+    if (face.size() == size)
+        return face;
+    QImage sampled(size, QImage::Format_RGB32);
+    const double sx = face.width() / static_cast<double>(size.width());
+    const double sy = face.height() / static_cast<double>(size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        const int fy = std::min(face.height() - 1, static_cast<int>((y + 0.5) * sy));
+        const auto* from = reinterpret_cast<const QRgb*>(face.constScanLine(fy));
+        auto* to = reinterpret_cast<QRgb*>(sampled.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[std::min(face.width() - 1, static_cast<int>((x + 0.5) * sx))];
+    }
+    return sampled;
 }
 
 } // namespace
@@ -88,8 +110,8 @@ void CalcWindow::showIndicator(const IndicatorValue& value)
 void CalcWindow::renderIndicator()
 {
     const QRect old = indicatorRect();
-    m_indicator =
-        m_indicatorRenderer.draw(m_indicatorValue, m_layout.size, m_screen.height(), m_settings.inactiveSegments);
+    m_indicator = m_indicatorRenderer.draw(m_indicatorValue, m_layout.size, m_screen.height(),
+                                           m_settings.inactiveSegments, m_ratio);
     m_indicatorPos = IndicatorRenderer::place(m_layout.size, m_layout.width, m_layout.height, m_faceTop);
     refreshOverlay();
     update(old.united(indicatorRect()));
@@ -165,9 +187,12 @@ void CalcWindow::layOut(int size, const QRect& screen, bool hoverFullFace)
     m_hoverFullFace = hoverFullFace;
     m_logView.setFaceSize(size, screen.height());
     m_layout = computeLayout(size, screen.height());
-    m_face = m_art.up(faceSize());
-    m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize());
+    m_ratio = screenRatio();
+    m_face = m_art.upAt(faceSize(), m_ratio);
+    m_pressedLook = QImage();
+    m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize(), m_ratio);
 
+    m_overlay.setDevicePixelRatio(m_ratio);
     m_overlay.place(m_layout);
     m_form = chooseFaceForm(m_hoverFullFace, m_settings.noKeyboard, m_settings.onlyDisplay);
     m_faceTop = m_layout.faceTop(m_form);
@@ -192,6 +217,7 @@ void CalcWindow::updateMask()
     if (!m_shapeMaskEnabled) {
         clearMask();
         m_shape.forget();
+        m_deviceShape = QRegion();
         return;
     }
     if (m_face.isNull())
@@ -201,9 +227,46 @@ void CalcWindow::updateMask()
     for (QWidget* w : m_overlay.windowButtons())
         if (w->isVisibleTo(this))
             buttons.append(w->geometry());
-    if (const auto shape =
-            m_shape.changedShape(m_art.up(faceSize()), m_faceTop, QSize(m_layout.width, height()), buttons))
+    if (const auto shape = m_shape.changedShape(logicalShapePicture(m_face, faceSize()), m_faceTop,
+                                                QSize(m_layout.width, height()), buttons)) {
         setMask(*shape);
+        if (m_ratio != 1.0) {
+            // The window system takes the shape in window pixels scaled up, a step of several
+            // device pixels at the body's edge: the face's own pixels give the finer one.
+            const auto device = [this](int v) { return static_cast<int>(std::lround(v * m_ratio)); };
+            m_deviceShape = windowShape(m_face, device(m_faceTop), QSize(device(width()), device(height())));
+            for (const QRect& b : buttons)
+                m_deviceShape +=
+                    QRectF(b.x() * m_ratio, b.y() * m_ratio, b.width() * m_ratio, b.height() * m_ratio).toAlignedRect();
+        } else {
+            m_deviceShape = QRegion();
+        }
+    }
+    // Sent at every call: the toolkit sets its own shape again when it makes the native window.
+    if (!m_deviceShape.isEmpty() && testAttribute(Qt::WA_WState_Created))
+        emit deviceShapeChanged(m_deviceShape);
+}
+
+qreal CalcWindow::screenRatio() const
+{
+    return devicePixelRatioF();
+}
+
+void CalcWindow::followDevicePixelRatio()
+{
+    if (m_face.isNull() || screenRatio() == m_ratio)
+        return;
+    m_ratio = screenRatio();
+    m_face = m_art.upAt(faceSize(), m_ratio);
+    m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize(), m_ratio);
+    if (!m_pressedLook.isNull())
+        drawPressedKey(true);
+    m_overlay.setDevicePixelRatio(m_ratio);
+    refreshOverlay();
+    renderIndicator();
+    m_shape.forget();
+    updateMask();
+    update();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,7 +277,33 @@ QRect CalcWindow::pressedKeyArea() const
     if (!m_heldKey.key())
         return QRect();
     const KeyRect& k = *m_heldKey.key();
-    return FaceArt::scaledArea(k.left, k.top, k.right, k.bottom, faceSize());
+    return FaceArt::keyArea(k.left, k.top, k.right, k.bottom, faceSize(), m_ratio);
+}
+
+QRect CalcWindow::toWindow(const QRect& facePixels) const
+{
+    if (m_ratio == 1.0)
+        return facePixels.translated(0, m_faceTop);
+    const QRectF r(facePixels.x() / m_ratio, facePixels.y() / m_ratio, facePixels.width() / m_ratio,
+                   facePixels.height() / m_ratio);
+    return r.toAlignedRect().translated(0, m_faceTop);
+}
+
+QImage CalcWindow::shownFace() const
+{
+    if (m_pressedLook.isNull())
+        return m_face;
+    QImage shown = m_face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    shown.setDevicePixelRatio(1.0);
+    QImage look = m_pressedLook;
+    look.setDevicePixelRatio(1.0);
+    {
+        QPainter p(&shown);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(m_pressedArea.topLeft(), look);
+    }
+    shown.setDevicePixelRatio(m_ratio);
+    return shown.convertToFormat(m_face.format());
 }
 
 void CalcWindow::showPressedKey()
@@ -227,31 +316,53 @@ void CalcWindow::drawPressedKey(bool pressed)
     if (!m_heldKey.key())
         return;
     const QRect area = pressedKeyArea();
-    if (pressed)
-        m_art.showPressed(m_face, area);
-    else
-        m_art.showReleased(m_face, area);
+    if (pressed) {
+        m_pressedArea = area.intersected(m_face.rect());
+        m_pressedLook = m_art.pressedLook(faceSize(), m_ratio, m_pressedArea);
+    } else {
+        m_pressedLook = QImage();
+    }
     refreshOverlay();
-    update(area.translated(0, m_faceTop));
+    update(toWindow(area));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Events
 
+bool CalcWindow::event(QEvent* event)
+{
+    // The window went to another screen, whose ratio may differ.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        followDevicePixelRatio();
+    return QWidget::event(event);
+}
+
 void CalcWindow::paintEvent(QPaintEvent* event)
 {
     if (m_face.isNull())
         return;
+    if (screenRatio() != m_ratio)
+        followDevicePixelRatio();
     if (m_pressedLookPending) {
-        // A pressed face that must be drawn from the artwork is drawn in the idle moment after
-        // this paint, not at the first press; a ready-made one is unpacked at the first press.
+        // A pressed look that must be drawn from the artwork is drawn in the idle moment after
+        // this paint, not at the first press; a ready-made one is read at the press.
         m_pressedLookPending = false;
-        QTimer::singleShot(0, this, [this] { m_art.down(faceSize()); });
+        QTimer::singleShot(0, this, [this] { m_art.preparePressedLook(faceSize(), m_ratio); });
     }
     QPainter painter(this);
-    for (const QRect& r : event->region()) {
-        const QRect source = r.translated(0, -m_faceTop);
-        painter.drawImage(r.topLeft(), m_face, source);
+    if (m_ratio == 1.0) {
+        for (const QRect& r : event->region()) {
+            const QRect source = r.translated(0, -m_faceTop);
+            painter.drawImage(r.topLeft(), m_face, source);
+        }
+        if (!m_pressedLook.isNull())
+            painter.drawImage(m_pressedArea.topLeft() + QPoint(0, m_faceTop), m_pressedLook);
+    } else {
+        // The pictures carry the ratio: each of their pixels lands on one device pixel.
+        painter.drawImage(QPointF(0, m_faceTop), m_face);
+        if (!m_pressedLook.isNull())
+            painter.drawImage(QPointF(m_pressedArea.x() / m_ratio, m_pressedArea.y() / m_ratio + m_faceTop),
+                              m_pressedLook);
     }
     if (!m_indicator.isNull() && event->region().intersects(indicatorRect()))
         painter.drawImage(m_indicatorPos, m_indicator);

@@ -96,8 +96,12 @@ signals:
     void dragFinished();
     void menuRequested(const QPoint& globalPos);
     void closeRequested();
+    // On a screen whose device pixels are finer than the window's, the window's shape in device
+    // pixels (window-relative), to be set over the one set in window pixels.
+    void deviceShapeChanged(const QRegion& devicePixels);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -115,8 +119,16 @@ private:
     void renderIndicator();
     void updateMask();
     void drawPressedKey(bool pressed);
+    // The held key's area in the face picture's pixels.
     QRect pressedKeyArea() const;
-    QRect indicatorRect() const { return QRect(m_indicatorPos, m_indicator.size()); }
+    // A rectangle of face picture pixels as the window's rectangle that covers it.
+    QRect toWindow(const QRect& facePixels) const;
+    // The face as shown: the face picture with the pressed key laid over it.
+    QImage shownFace() const;
+    // The pictures follow the window's device pixel ratio (a screen of another ratio).
+    void followDevicePixelRatio();
+    qreal screenRatio() const;
+    QRect indicatorRect() const { return QRect(m_indicatorPos, m_indicator.deviceIndependentSize().toSize()); }
     QSize faceSize() const { return QSize(m_layout.width, m_layout.height); }
 
     void beginDrag(const QPoint& globalPos);
@@ -143,9 +155,13 @@ private:
     int m_faceTop = 0;
     bool m_hoverFullFace = false;
 
-    QImage m_face; // the face as shown, keys drawn pressed and released on it; null until laid out
+    qreal m_ratio = 1.0;  // the device pixel ratio the pictures are drawn for
+    QImage m_face;        // the face with every key up; null until laid out
+    QImage m_pressedLook; // the held key's pressed look, laid over the face at m_pressedArea
+    QRect m_pressedArea;
     WindowShapeKeeper m_shape;
-    bool m_pressedLookPending = false; // the pressed face is to be drawn after the next paint
+    QRegion m_deviceShape;             // the shape in device pixels where the ratio is not 1
+    bool m_pressedLookPending = false; // the pressed look is to be drawn after the next paint
     QImage m_indicator;
     QPoint m_indicatorPos;
     HeldKey m_heldKey;

@@ -149,6 +149,16 @@ void FaceOverlay::place(const FaceLayout& layout)
     m_minButton->resize(kWindowButtonSide, kWindowButtonSide);
 }
 
+void FaceOverlay::setDevicePixelRatio(qreal ratio)
+{
+    if (ratio == m_ratio)
+        return;
+    m_ratio = ratio;
+    m_prepared.functions = false;
+    m_prepared.activity = false;
+    m_prepared.windowButtons = false;
+}
+
 void FaceOverlay::prepareShown(const FaceSettings& settings)
 {
     if (settings.engine.extendedKeys && !m_prepared.functions) {
@@ -159,12 +169,12 @@ void FaceOverlay::prepareShown(const FaceSettings& settings)
     }
     if (settings.activityMark && !m_prepared.activity) {
         const int side = m_layout.size == 4 ? 14 : 7;
-        m_activity->setPictures(art::activityMark(false, side), art::activityMark(true, side));
+        m_activity->setPictures(art::activityMark(false, side, m_ratio), art::activityMark(true, side, m_ratio));
         m_prepared.activity = true;
     }
     if (settings.windowButtons && !m_prepared.windowButtons) {
-        m_topButton->setPictures(art::stayOnTopGlyph(false), art::stayOnTopGlyph(true));
-        m_minButton->setPictures(art::minimizeGlyph(false), art::minimizeGlyph(true));
+        m_topButton->setPictures(art::stayOnTopGlyph(false, m_ratio), art::stayOnTopGlyph(true, m_ratio));
+        m_minButton->setPictures(art::minimizeGlyph(false, m_ratio), art::minimizeGlyph(true, m_ratio));
         m_prepared.windowButtons = true;
     }
     if (settings.memoryLabel && !m_prepared.memory) {
@@ -180,12 +190,12 @@ void FaceOverlay::prepareShown(const FaceSettings& settings)
 void FaceOverlay::renderFunctionPictures(const FaceLayout& layout)
 {
     const QRect f = toQRect(layout.fButton);
-    m_fButtonUp->setPictures(art::fButton(false, f.width()));
-    m_fButtonDown->setPictures(art::fButton(true, f.width()));
+    m_fButtonUp->setPictures(art::fButton(false, f.width(), m_ratio));
+    m_fButtonDown->setPictures(art::fButton(true, f.width(), m_ratio));
     // The switch's picture keeps its proportions inside its rectangle, from the top left.
     const QSize sw = QSize(52, 14).scaled(toQRect(layout.angleSwitch).size(), Qt::KeepAspectRatio);
-    m_switchDegrees->setPictures(art::angleSwitch(false, sw));
-    m_switchRadians->setPictures(art::angleSwitch(true, sw));
+    m_switchDegrees->setPictures(art::angleSwitch(false, sw, m_ratio));
+    m_switchRadians->setPictures(art::angleSwitch(true, sw, m_ratio));
 }
 
 void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)

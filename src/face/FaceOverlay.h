@@ -73,6 +73,9 @@ public:
     bool windowShown() const { return m_windowShown; }
     void noteWindowShown() { m_windowShown = true; }
 
+    // The pictures of the controls are drawn again for another device pixel ratio.
+    void setDevicePixelRatio(qreal ratio);
+
     void setMemoryCaption(const QString& caption);
     void setStayOnTop(bool on);
     void setActive(bool active);
@@ -114,6 +117,7 @@ private:
     PictureControl* m_minButton = nullptr;
 
     FaceLayout m_layout;
+    qreal m_ratio = 1.0;
     struct Prepared
     {
         bool functions = false;

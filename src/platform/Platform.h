@@ -112,6 +112,10 @@ public:
     virtual void setTaskbarEntryShown(WindowId window, bool shown) = 0;
     // The whole window's opacity, 0..255 (255: opaque).
     virtual void setOpacity(WindowId window, int alpha) = 0;
+    // The shown part of the window in the window system's own pixels (device pixels, which are
+    // finer than the window's where the screen has a device pixel ratio above 1), replacing the
+    // shape the toolkit set in window pixels. Empty: nothing is done.
+    virtual void setDeviceShape(WindowId window, const std::vector<ScreenRect>& rects) = 0;
     // The primary screen, and the work area (without panels) of the monitor at a point.
     virtual ScreenRect primaryScreen() const = 0;
     virtual ScreenRect workArea(ScreenPoint at) const = 0;

@@ -32,6 +32,7 @@ public:
     ScreenPoint pointer{-100, -100};
     bool taskbarEntryShown = true;
     int opacity = 255;
+    std::vector<ScreenRect> deviceShape; // the last shape set in device pixels
     bool onTop = false;
 
     void setStayOnTop(WindowId, bool on) override
@@ -63,6 +64,7 @@ public:
         calls.push_back("setOpacity " + std::to_string(alpha));
         opacity = alpha;
     }
+    void setDeviceShape(WindowId, const std::vector<ScreenRect>& rects) override { deviceShape = rects; }
     ScreenRect primaryScreen() const override { return primary; }
     ScreenRect workArea(ScreenPoint) const override { return area; }
     std::vector<ScreenRect> screens() const override

@@ -24,7 +24,7 @@ namespace calc::face {
 // What the widget tests read off the window: the pictures it paints from and its controls.
 struct CalcWindowTestAccess
 {
-    static const QImage& faceImage(const CalcWindow& w) { return w.m_face; }
+    static QImage faceImage(const CalcWindow& w) { return w.shownFace(); }
     static const QImage& indicatorImage(const CalcWindow& w) { return w.m_indicator; }
     static QRect indicatorRect(const CalcWindow& w) { return w.indicatorRect(); }
     static std::optional<KeyRect> pressedKey(const CalcWindow& w) { return w.m_heldKey.key(); }
@@ -98,7 +98,7 @@ protected:
     }
 
     // --- The window's pictures and controls
-    const QImage& faceImage() const { return CalcWindowTestAccess::faceImage(*window); }
+    QImage faceImage() const { return CalcWindowTestAccess::faceImage(*window); }
     const QImage& indicatorImage() const { return CalcWindowTestAccess::indicatorImage(*window); }
     QRect indicatorRect() const { return CalcWindowTestAccess::indicatorRect(*window); }
     std::optional<KeyRect> pressedKey() const { return CalcWindowTestAccess::pressedKey(*window); }

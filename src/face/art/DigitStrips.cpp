@@ -291,28 +291,56 @@ QPoint DigitStrips::markPlace(int strip, StatusMark mark)
     return t.errorPlace;
 }
 
-QImage DigitStrips::makeStrip(int strip)
+QRect DigitStrips::scaled(const QRect& r, qreal ratio)
 {
-    QImage img(stripSize(strip), QImage::Format_ARGB32_Premultiplied);
+    if (ratio == 1.0)
+        return r;
+    const int x0 = static_cast<int>(std::floor(r.x() * ratio));
+    const int y0 = static_cast<int>(std::floor(r.y() * ratio));
+    const int x1 = static_cast<int>(std::ceil((r.x() + r.width()) * ratio));
+    const int y1 = static_cast<int>(std::ceil((r.y() + r.height()) * ratio));
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+QPoint DigitStrips::scaled(const QPoint& p, qreal ratio)
+{
+    if (ratio == 1.0)
+        return p;
+    return QPoint(static_cast<int>(std::floor(p.x() * ratio)), static_cast<int>(std::floor(p.y() * ratio)));
+}
+
+QSize DigitStrips::scaled(const QSize& s, qreal ratio)
+{
+    if (ratio == 1.0)
+        return s;
+    return QSize(static_cast<int>(std::lround(s.width() * ratio)), static_cast<int>(std::lround(s.height() * ratio)));
+}
+
+QImage DigitStrips::makeStrip(int strip, qreal ratio)
+{
+    QImage img(scaled(stripSize(strip), ratio), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(ratio, ratio);
     for (int d = 0; d <= 9; ++d) {
         drawDigit(p, digitGlyph(strip, d), d);
         drawPoint(p, pointGlyph(strip).translated(pitch(strip) * d, 0));
     }
     drawMinus(p, markGlyph(strip, StatusMark::Minus));
+    // The letter marks keep whole device pixels.
+    p.resetTransform();
     p.setRenderHint(QPainter::Antialiasing, false);
-    drawMemoryMark(p, markGlyph(strip, StatusMark::Memory));
-    drawErrorMark(p, markGlyph(strip, StatusMark::Error));
+    drawMemoryMark(p, scaled(markGlyph(strip, StatusMark::Memory), ratio));
+    drawErrorMark(p, scaled(markGlyph(strip, StatusMark::Error), ratio));
     return img;
 }
 
-QImage DigitStrips::makeInactiveBackground(int strip)
+QImage DigitStrips::makeInactiveBackground(int strip, qreal ratio)
 {
-    QImage img(stripSize(strip), QImage::Format_ARGB32_Premultiplied);
+    QImage img(scaled(stripSize(strip), ratio), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    compose(img, makeStrip(strip), strip, "8.8.8.8.8.8.8.8.", true, true, true);
+    compose(img, makeStrip(strip, ratio), strip, "8.8.8.8.8.8.8.8.", true, true, true, ratio);
     // Recolour black to the inactive colour, keeping each pixel's coverage.
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -327,28 +355,31 @@ QImage DigitStrips::makeInactiveBackground(int strip)
 }
 
 void DigitStrips::compose(QImage& picture, const QImage& stripPicture, int strip, const std::string& text, bool minus,
-                          bool memory, bool error)
+                          bool memory, bool error, qreal ratio)
 {
+    const auto copy = [&](QPoint place, QRect glyph) {
+        copyGlyph(picture, scaled(place, ratio), stripPicture, scaled(glyph, ratio));
+    };
     int drawn = 0;
     bool pointSeen = false;
     for (auto it = text.rbegin(); it != text.rend(); ++it) {
         const char c = *it;
         if (c >= '0' && c <= '9') {
-            copyGlyph(picture, digitPlace(strip, 7 - drawn), stripPicture, digitGlyph(strip, c - '0'));
+            copy(digitPlace(strip, 7 - drawn), digitGlyph(strip, c - '0'));
             ++drawn;
         } else if (c == '.' || c == ',') {
             pointSeen = true;
-            copyGlyph(picture, pointPlace(strip, 7 - drawn), stripPicture, pointGlyph(strip));
+            copy(pointPlace(strip, 7 - drawn), pointGlyph(strip));
         }
     }
     if (!pointSeen && !text.empty())
-        copyGlyph(picture, pointPlace(strip, 7), stripPicture, pointGlyph(strip));
+        copy(pointPlace(strip, 7), pointGlyph(strip));
     if (minus)
-        copyGlyph(picture, markPlace(strip, StatusMark::Minus), stripPicture, markGlyph(strip, StatusMark::Minus));
+        copy(markPlace(strip, StatusMark::Minus), markGlyph(strip, StatusMark::Minus));
     if (memory)
-        copyGlyph(picture, markPlace(strip, StatusMark::Memory), stripPicture, markGlyph(strip, StatusMark::Memory));
+        copy(markPlace(strip, StatusMark::Memory), markGlyph(strip, StatusMark::Memory));
     if (error)
-        copyGlyph(picture, markPlace(strip, StatusMark::Error), stripPicture, markGlyph(strip, StatusMark::Error));
+        copy(markPlace(strip, StatusMark::Error), markGlyph(strip, StatusMark::Error));
 }
 
 QImage onWhite(const QImage& picture)

@@ -43,18 +43,25 @@ struct DigitStrips
     static QPoint pointPlace(int strip, int place);
     static QPoint markPlace(int strip, StatusMark mark);
 
-    // The strip picture itself: digits 0..9, each with its point, then the status glyph.
-    static QImage makeStrip(int strip);
+    // The strip picture itself: digits 0..9, each with its point, then the status glyph. For a
+    // device pixel ratio other than 1 the glyphs are drawn at that many pixels per strip pixel,
+    // every rectangle above scaled by scaled().
+    static QImage makeStrip(int strip, qreal ratio = 1.0);
     // The inactive-segment background of an indicator picture: eight 8s, each with its point,
-    // and all three marks, in RGB(145,161,131). The picture has the strip's size.
-    static QImage makeInactiveBackground(int strip);
+    // and all three marks, in RGB(145,161,131). The picture has the strip's size (scaled).
+    static QImage makeInactiveBackground(int strip, qreal ratio = 1.0);
+
+    // A strip rectangle, place or size in the pixels of a ratio: edges rounded outwards, places down.
+    static QRect scaled(const QRect& r, qreal ratio);
+    static QPoint scaled(const QPoint& p, qreal ratio);
+    static QSize scaled(const QSize& s, qreal ratio);
 
     // Composes an indicator onto picture (whose current content is the background): the glyphs of
     // text's digits from the right (place 7 leftwards), the points, the point after the last digit
     // of a text without one, and the lit status marks. Every copy replaces pixels, transparent
     // ones included; copies falling left of the picture are cut off.
     static void compose(QImage& picture, const QImage& stripPicture, int strip, const std::string& text, bool minus,
-                        bool memory, bool error);
+                        bool memory, bool error, qreal ratio = 1.0);
 };
 
 // Colours of the indicator.

@@ -2,6 +2,7 @@
 
 #include "face/art/FaceRender.h"
 #include "face/art/Prerendered.h"
+#include "face/geometry/HitMap.h"
 
 #include <QFile>
 
@@ -27,33 +28,96 @@ bool FaceArt::isValid() const
     return QFile::exists(QStringLiteral(":/face/face.svg")) && QFile::exists(QStringLiteral(":/face/face_down.svg"));
 }
 
-const QImage& FaceArt::picture(Look look, QSize size)
+const QImage& FaceArt::picture(Look look, QSize size, qreal ratio)
 {
-    const auto key = std::make_tuple(look, size.width(), size.height());
+    const auto key = std::make_tuple(look, size.width(), size.height(), ratio);
     if (auto it = m_cache.find(key); it != m_cache.end())
         return it->second;
     if (m_cache.size() >= kMaxCachedPictures)
         m_cache.clear(); // sizes change rarely; a full reset keeps this simple
     QImage img;
-    if (!size.isEmpty()) {
-        img = prerendered::find(look == Look::Up ? prerendered::Picture::FaceUp : prerendered::Picture::FaceDown, size);
+    const QSize pixels = deviceSize(size, ratio);
+    if (!pixels.isEmpty()) {
+        // The pictures made at build time are the faces at ratio 1 only.
+        if (ratio == 1.0)
+            img = prerendered::find(look == Look::Up ? prerendered::Picture::FaceUp : prerendered::Picture::FaceDown,
+                                    size);
         if (img.isNull()) {
-            // No picture made at build time for this size: draw it; the artwork is released after.
+            // No picture made at build time for this size and ratio: draw it; the artwork is released after.
             img = renderFace(artworkSvg(look == Look::Up ? QStringLiteral(":/face/face.svg")
                                                          : QStringLiteral(":/face/face_down.svg")),
-                             size);
+                             pixels);
         }
     }
     if (img.isNull()) {
-        img = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        img = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
         img.fill(kNearWhite);
     }
+    img.setDevicePixelRatio(ratio);
     return m_cache.emplace(key, std::move(img)).first->second;
 }
 
-bool FaceArt::pressedLookReadyMade(QSize size)
+bool FaceArt::pressedLookReadyMade(QSize size, qreal ratio)
 {
-    return prerendered::sizes(prerendered::Picture::FaceDown).contains(size);
+    return ratio == 1.0 && prerendered::sizes(prerendered::Picture::FaceDown).contains(size);
+}
+
+QSize FaceArt::deviceSize(QSize size, qreal ratio)
+{
+    if (ratio == 1.0)
+        return size;
+    return QSize(static_cast<int>(std::lround(size.width() * ratio)),
+                 static_cast<int>(std::lround(size.height() * ratio)));
+}
+
+QRect FaceArt::keyArea(int left, int top, int right, int bottom, QSize size, qreal ratio)
+{
+    return scaledArea(left, top, right, bottom, deviceSize(size, ratio));
+}
+
+QImage FaceArt::upAt(QSize size, qreal ratio)
+{
+    return picture(Look::Up, size, ratio);
+}
+
+void FaceArt::preparePressedLook(QSize size, qreal ratio)
+{
+    if (pressedLookReadyMade(size, ratio) || (m_keyLooks.size == size && m_keyLooks.ratio == ratio))
+        return;
+    m_keyLooks = {};
+    // Drawn whole, so that every key looks exactly as on the whole pressed face, and dropped once
+    // the keys' areas are cut out of it.
+    const QImage down = renderFace(artworkSvg(QStringLiteral(":/face/face_down.svg")), deviceSize(size, ratio));
+    if (down.isNull())
+        return;
+    m_keyLooks.size = size;
+    m_keyLooks.ratio = ratio;
+    for (const KeyRect& k : kKeyRects) {
+        const QRect area = keyArea(k.left, k.top, k.right, k.bottom, size, ratio).intersected(down.rect());
+        m_keyLooks.areas.emplace_back(area, down.copy(area));
+    }
+}
+
+QImage FaceArt::pressedLook(QSize size, qreal ratio, const QRect& area)
+{
+    QImage look;
+    if (pressedLookReadyMade(size, ratio)) {
+        // Read in place: only the pixels of the area are touched.
+        look = prerendered::find(prerendered::Picture::FaceDown, size).copy(area.intersected(QRect(QPoint(), size)));
+    } else {
+        preparePressedLook(size, ratio);
+        const QRect clipped = area.intersected(QRect(QPoint(), deviceSize(size, ratio)));
+        for (const auto& [keyArea, keyLook] : m_keyLooks.areas) {
+            if (keyArea.contains(clipped)) {
+                look = keyLook.copy(clipped.translated(-keyArea.topLeft()));
+                break;
+            }
+        }
+        if (look.isNull() && !clipped.isEmpty())
+            look = picture(Look::Down, size, ratio).copy(clipped); // not a key's area: the whole face
+    }
+    look.setDevicePixelRatio(ratio);
+    return look;
 }
 
 QImage FaceArt::up(QSize size)
@@ -106,6 +170,7 @@ void FaceArt::showReleased(QImage& shown, const QRect& area)
 void FaceArt::clearCache()
 {
     m_cache.clear();
+    m_keyLooks = {};
 }
 
 } // namespace calc::face

@@ -8,20 +8,26 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
-// The calculator's face pictures, rendered from our vector artwork at the size the window shows.
+// The calculator's face pictures, rendered from our vector artwork at the size the window shows
+// and at the screen's device pixel ratio.
 //
-// Three pictures take part in the press feedback:
-//   - up(size):   every key up   (the unchanged copy the released key is taken from),
-//   - down(size): every key down (the source of the pressed look),
-//   - the shown picture, which the window owns: start it as a copy of up(size), then call
-//     showPressed()/showReleased() on it.
-// Each picture is made when first asked for (the pressed face waits for the first press): taken
-// from the pictures made at build time for the fixed sizes, drawn from the vector artwork for any
-// other size (which is then released). Pictures are cached per size, so a key press only copies
-// one small rectangle. The pictures are opaque (Format_ARGB32_Premultiplied, alpha 255 everywhere):
-// pure white RGB(255,255,255) appears only outside the body (corners and margin) and is the
-// window's see-through colour; build the window's shape mask from it.
+// A face picture of a logical size at a ratio has deviceSize(size, ratio) pixels and carries the
+// ratio as its device pixel ratio. At ratio 1 the pictures made at build time for the fixed sizes
+// are used where they lie; any other size, and every size at another ratio, is drawn from the
+// vector artwork (which is then released).
+//
+// The window shows the up face as it is and draws a pressed key by laying the pressed look of
+// the key's area over it (pressedLook()), so that a press changes no picture and copies nothing
+// but that area. The pressed face made at build time is read in place; a pressed face drawn at
+// run time is kept only as the areas of the keys (preparePressedLook()).
+//
+// up()/down() and showPressed()/showReleased() give whole pictures and copy areas between them
+// at ratio 1. The pictures are opaque (alpha 255 everywhere): pure white RGB(255,255,255) appears
+// only outside the body (corners and margin) and is the window's see-through colour; build the
+// window's shape mask from it.
 namespace calc::face {
 
 class FaceArt
@@ -43,6 +49,20 @@ public:
     QImage up(QSize size);
     QImage down(QSize size);
 
+    // The pixel size of a face of a logical size drawn for a device pixel ratio.
+    static QSize deviceSize(QSize size, qreal ratio);
+    // The face with every key up for a ratio (cached): deviceSize(size, ratio) pixels, with the
+    // ratio as its device pixel ratio.
+    QImage upAt(QSize size, qreal ratio);
+    // The pressed look of area (pixels of the face of that size and ratio, clipped to it): a
+    // picture of the clipped area's size with the ratio as its device pixel ratio.
+    QImage pressedLook(QSize size, qreal ratio, const QRect& area);
+    // Makes the pressed look of a face drawn at run time ready: the pressed face is drawn once
+    // and only the areas of the keys are kept. Nothing to do where it comes ready-made.
+    void preparePressedLook(QSize size, qreal ratio);
+    // The area of a key on the face of that size and ratio, in its pixels.
+    static QRect keyArea(int left, int top, int right, int bottom, QSize size, qreal ratio);
+
     // The face pixels covered by the reference-face area that starts at (left, top) and is
     // right - left wide and bottom - top high, at a face of the given size: from
     // floor(left * W / 507) up to, but not including, ceil(right * W / 507); the same for y.
@@ -57,9 +77,9 @@ public:
     // Replaces the pixels of target inside area (clipped to both pictures) with those of source.
     static void copyArea(QImage& target, const QImage& source, const QRect& area);
 
-    // True when the pressed face of this size comes ready-made (unpacking it takes a few
-    // milliseconds); false when it has to be drawn from the artwork.
-    static bool pressedLookReadyMade(QSize size);
+    // True when the pressed face of this size and ratio comes ready-made; false when it has to
+    // be drawn from the artwork.
+    static bool pressedLookReadyMade(QSize size, qreal ratio = 1.0);
 
     // Drops every cached rendering.
     void clearCache();
@@ -70,9 +90,18 @@ private:
         Up,
         Down,
     };
-    const QImage& picture(Look look, QSize size);
+    const QImage& picture(Look look, QSize size, qreal ratio = 1.0);
 
-    std::map<std::tuple<Look, int, int>, QImage> m_cache;
+    std::map<std::tuple<Look, int, int, qreal>, QImage> m_cache;
+
+    // The pressed look of the keys of one face drawn at run time.
+    struct KeyLooks
+    {
+        QSize size;
+        qreal ratio = 0;
+        std::vector<std::pair<QRect, QImage>> areas;
+    };
+    KeyLooks m_keyLooks;
 };
 
 } // namespace calc::face

@@ -19,12 +19,12 @@ std::size_t at(int oneBased)
     return static_cast<std::size_t>(oneBased - 1);
 }
 
-// The strip picture made at build time, or drawn now if none was.
-QImage stripPicture(prerendered::Picture picture, int strip, QImage (*draw)(int))
+// The strip picture made at build time (for ratio 1), or drawn now if none was.
+QImage stripPicture(prerendered::Picture picture, int strip, qreal ratio, QImage (*draw)(int, qreal))
 {
-    const QImage made = prerendered::find(picture, DigitStrips::stripSize(strip));
+    const QImage made = ratio == 1.0 ? prerendered::find(picture, DigitStrips::stripSize(strip)) : QImage();
     if (made.isNull())
-        return draw(strip);
+        return draw(strip, ratio);
     return made.format() == QImage::Format_ARGB32_Premultiplied
                ? made
                : made.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -51,8 +51,15 @@ QPoint IndicatorRenderer::place(int size, int faceWidth, int faceHeight, int fac
     return QPoint(static_cast<int>(left), static_cast<int>(top));
 }
 
-QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screenHeight, bool inactiveSegments)
+QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screenHeight, bool inactiveSegments,
+                               qreal ratio)
 {
+    if (ratio != m_ratio) {
+        m_ratio = ratio;
+        m_strips = {};
+        m_backgrounds = {};
+        m_shown = {};
+    }
     size = clampSize(size);
     const int strip = std::min(size, DigitStrips::kStripCount);
     // In size 4 the size-3 picture is the working picture, scaled at the end.
@@ -61,15 +68,18 @@ QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screen
         work = inactiveBackground(strip).copy();
     } else {
         if (work.isNull())
-            work = QImage(DigitStrips::stripSize(strip), QImage::Format_ARGB32_Premultiplied);
+            work =
+                QImage(DigitStrips::scaled(DigitStrips::stripSize(strip), ratio), QImage::Format_ARGB32_Premultiplied);
         work.fill(Qt::transparent);
     }
-    DigitStrips::compose(work, this->strip(strip), strip, value.text, value.negative, value.memory, value.error);
+    DigitStrips::compose(work, this->strip(strip), strip, value.text, value.negative, value.memory, value.error, ratio);
+    work.setDevicePixelRatio(ratio);
     if (size < 4)
         return work;
 
-    const QSize size4 = pictureSize(4, screenHeight);
+    const QSize size4 = DigitStrips::scaled(pictureSize(4, screenHeight), ratio);
     m_shown[at(4)] = work.scaled(size4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_shown[at(4)].setDevicePixelRatio(ratio);
     return m_shown[at(4)];
 }
 
@@ -78,7 +88,7 @@ const QImage& IndicatorRenderer::strip(int strip) const
     strip = std::clamp(strip, 1, DigitStrips::kStripCount);
     QImage& made = m_strips[at(strip)];
     if (made.isNull())
-        made = stripPicture(prerendered::Picture::DigitStrip, strip, &DigitStrips::makeStrip);
+        made = stripPicture(prerendered::Picture::DigitStrip, strip, m_ratio, &DigitStrips::makeStrip);
     return made;
 }
 
@@ -87,7 +97,8 @@ const QImage& IndicatorRenderer::inactiveBackground(int strip) const
     strip = std::clamp(strip, 1, DigitStrips::kStripCount);
     QImage& made = m_backgrounds[at(strip)];
     if (made.isNull())
-        made = stripPicture(prerendered::Picture::InactiveBackground, strip, &DigitStrips::makeInactiveBackground);
+        made = stripPicture(prerendered::Picture::InactiveBackground, strip, m_ratio,
+                            &DigitStrips::makeInactiveBackground);
     return made;
 }
 

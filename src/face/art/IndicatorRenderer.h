@@ -31,8 +31,9 @@ public:
     // characters are skipped; the empty text draws no digit and no point), the minus bar, the
     // memory mark "П" and the error mark "E". size is the face size 1..4 (below 1 counts as 1,
     // above 4 as 4); screenHeight is used in size 4 only. With inactiveSegments the inactive segments
-    // of all places are drawn underneath.
-    QImage draw(const IndicatorValue& value, int size, int screenHeight, bool inactiveSegments);
+    // of all places are drawn underneath. For a device pixel ratio other than 1 the picture has
+    // that many pixels per window pixel (pictureSize() scaled) and carries the ratio.
+    QImage draw(const IndicatorValue& value, int size, int screenHeight, bool inactiveSegments, qreal ratio = 1.0);
 
     // Where the indicator picture goes on the window: left = trunc(W * 82 / 507 - 1),
     // top = trunc(T + a + H * 209 / 912), a = 3 in size 2 and 2 otherwise (W, H, T: the face's
@@ -42,7 +43,7 @@ public:
     // The size of the indicator picture of a face size.
     static QSize pictureSize(int size, int screenHeight);
 
-    // The strips and inactive-segment backgrounds in use (strip 1..3).
+    // The strips and inactive-segment backgrounds in use (strip 1..3), at the ratio drawn last.
     const QImage& strip(int strip) const;
     const QImage& inactiveBackground(int strip) const;
 
@@ -53,6 +54,7 @@ private:
     mutable std::array<QImage, DigitStrips::kStripCount> m_strips;
     mutable std::array<QImage, DigitStrips::kStripCount> m_backgrounds;
     std::array<QImage, 4> m_shown; // the indicator pictures of sizes 1..4, recomposed on each call
+    qreal m_ratio = 1.0;
 };
 
 } // namespace calc::face

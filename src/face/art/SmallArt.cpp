@@ -10,15 +10,27 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
 
 namespace calc::face::art {
 
 namespace {
 
-QImage blank(QSize size)
+// A transparent picture of a size in window pixels, with ratio pixels to each of them.
+QImage blank(QSize size, qreal ratio = 1.0)
 {
+    if (ratio != 1.0)
+        size = QSize(static_cast<int>(std::lround(size.width() * ratio)),
+                     static_cast<int>(std::lround(size.height() * ratio)));
     QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
+    return img;
+}
+
+// The picture, drawn, takes the ratio it was drawn for.
+QImage withRatio(QImage img, qreal ratio)
+{
+    img.setDevicePixelRatio(ratio);
     return img;
 }
 
@@ -31,9 +43,9 @@ void beginDesign(QPainter& p, const QImage& img, double designW, double designH)
 
 } // namespace
 
-QImage fButton(bool pressed, int side)
+QImage fButton(bool pressed, int side, qreal ratio)
 {
-    QImage img = blank(QSize(side, side));
+    QImage img = blank(QSize(side, side), ratio);
     QPainter p(&img);
     beginDesign(p, img, 23.0, 23.0);
     p.setPen(Qt::NoPen);
@@ -67,12 +79,12 @@ QImage fButton(bool pressed, int side)
     p.drawRect(QRectF(8.2, 5.5 + dy, 2.6, 11));
     p.drawRect(QRectF(8.2, 5.5 + dy, 7.4, 2.3));
     p.drawRect(QRectF(8.2, 10.0 + dy, 6.0, 2.1));
-    return img;
+    return withRatio(img, ratio);
 }
 
-QImage angleSwitch(bool radians, QSize size)
+QImage angleSwitch(bool radians, QSize size, qreal ratio)
 {
-    QImage img = blank(size);
+    QImage img = blank(size, ratio);
     QPainter p(&img);
     beginDesign(p, img, 52.0, 14.0);
 
@@ -108,25 +120,28 @@ QImage angleSwitch(bool radians, QSize size)
     p.setBrush(QColor(0x8a, 0x85, 0x7b));
     p.drawRect(QRectF(knobX + 2.4, 3.8, 0.9, 5.8));
     p.drawRect(QRectF(knobX + 4.7, 3.8, 0.9, 5.8));
-    return img;
+    return withRatio(img, ratio);
 }
 
-QImage activityMark(bool inactive, int side)
+QImage activityMark(bool inactive, int side, qreal ratio)
 {
-    QImage img = blank(QSize(side, side));
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(inactive ? QColor(186, 0, 0) : QColor(0, 128, 0));
-    p.drawEllipse(QRectF(0, 0, side, side));
-    return img;
+    QImage img = blank(QSize(side, side), ratio);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(inactive ? QColor(186, 0, 0) : QColor(0, 128, 0));
+        p.drawEllipse(QRectF(0, 0, img.width(), img.height()));
+    }
+    return withRatio(img, ratio);
 }
 
-QImage stayOnTopGlyph(bool onTop)
+QImage stayOnTopGlyph(bool onTop, qreal ratio)
 {
-    QImage img = blank(QSize(16, 16));
+    QImage img = blank(QSize(16, 16), ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(ratio, ratio);
     const QColor head = onTop ? QColor(0x2a, 0x5c, 0xb0) : QColor(0x5d, 0x60, 0x66);
     const QColor headLight = onTop ? QColor(0x7d, 0xa4, 0xe6) : QColor(0xa9, 0xac, 0xb2);
     const QColor needle(0x44, 0x44, 0x48);
@@ -159,14 +174,15 @@ QImage stayOnTopGlyph(bool onTop)
         p.setBrush(headLight);
         p.drawRect(QRectF(6.3, 5, 1.3, 4.5));
     }
-    return img;
+    return withRatio(img, ratio);
 }
 
-QImage minimizeGlyph(bool twoWindows)
+QImage minimizeGlyph(bool twoWindows, qreal ratio)
 {
-    QImage img = blank(QSize(16, 16));
+    QImage img = blank(QSize(16, 16), ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.scale(ratio, ratio);
     const QColor ink(0x3d, 0x40, 0x46);
     const QColor pane(0xee, 0xeb, 0xe4);
     if (!twoWindows) {
@@ -181,7 +197,7 @@ QImage minimizeGlyph(bool twoWindows)
         window(QRect(5, 2, 9, 8));
         window(QRect(2, 6, 9, 8));
     }
-    return img;
+    return withRatio(img, ratio);
 }
 
 QIcon appIcon()

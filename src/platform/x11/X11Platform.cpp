@@ -26,6 +26,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XI2.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
@@ -536,6 +537,21 @@ void X11Platform::setOpacity(WindowId window, int alpha)
         if (Display* display = qtDisplay())
             XFlush(display);
     }
+}
+
+void X11Platform::setDeviceShape(WindowId window, const std::vector<ScreenRect>& rects)
+{
+    Display* display = qtDisplay();
+    if (!display || window == 0 || rects.empty())
+        return;
+    std::vector<XRectangle> x;
+    x.reserve(rects.size());
+    for (const ScreenRect& r : rects)
+        x.push_back({static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
+                     static_cast<unsigned short>(r.height)});
+    XShapeCombineRectangles(display, static_cast<Window>(window), ShapeBounding, 0, 0, x.data(),
+                            static_cast<int>(x.size()), ShapeSet, Unsorted);
+    XFlush(display);
 }
 
 ScreenRect X11Platform::primaryScreen() const

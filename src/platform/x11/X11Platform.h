@@ -41,6 +41,7 @@ public:
     void watchPointerPresses(std::function<void(WindowId window)> pressed) override;
     void setTaskbarEntryShown(WindowId window, bool shown) override;
     void setOpacity(WindowId window, int alpha) override;
+    void setDeviceShape(WindowId window, const std::vector<ScreenRect>& rects) override;
     ScreenRect primaryScreen() const override;
     ScreenRect workArea(ScreenPoint at) const override;
     std::vector<ScreenRect> screens() const override;
