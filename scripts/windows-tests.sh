@@ -26,14 +26,17 @@ export WINEPREFIX=$PWD/build/wineprefix
 export WINEDEBUG=-all
 # No installer dialogs for Wine's .NET and HTML engines, which nothing here needs.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p build
+mkdir -p "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wineboot --init </dev/null >/dev/null 2>&1 || {
+# A server left running by an interrupted earlier run goes first; then one server for the whole
+# stage instead of one per program started.
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+if ! wineboot --init </dev/null >/dev/null 2>&1; then
     echo "windows-tests: wineboot --init failed for $WINEPREFIX" >&2
     exit 1
-}
-# One server for the whole stage instead of one per program started.
-wineserver -p </dev/null >/dev/null 2>&1
+fi
 
 jobs=$(nproc)
 cmake --preset windows-cross >/dev/null

@@ -103,6 +103,19 @@ TEST(BatchProgram, MalformedSetGivesExitStatusOneAndGoesOn)
     EXPECT_EQ(text(parseJsonLine(run.lines[0]), "RegX"), "7");
 }
 
+// Where the C runtime reads standard input as text, CR LF would lose its CR and a 0x1A byte would
+// end the input; written as text, every line would end in CR LF. The program's streams carry bytes.
+TEST(BatchProgram, EveryInputByteReachesTheSessionAndEveryLineEndsInALineFeedAlone)
+{
+    const ProgramRun run = runProgram("1 + 2\r\n\x1a\n3 =\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 6u);
+    for (const std::string& line : run.lines)
+        EXPECT_EQ(line.back(), '}') << line;
+    EXPECT_EQ(text(parseJsonLine(run.lines[3]), "in"), "\x1a");
+    EXPECT_EQ(text(parseJsonLine(run.lines.back()), "RegX"), "24");
+}
+
 TEST(BatchProgram, EmptyInputWritesNothing)
 {
     const ProgramRun run = runProgram("");
