@@ -20,6 +20,7 @@ test_packages=(
     xdg-utils desktop-file-utils appstream
     pulseaudio pulseaudio-utils sox python3
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
 )
 
 packages=("${build_packages[@]}")
