@@ -313,17 +313,19 @@ private:
     HRESULT m_result;
 };
 
-// Hook procedures have no context of their own: the one platform object that watches.
-Win32Platform* g_numLockWatcher = nullptr;
+// Hook procedures have no context of their own: where the one watch of each kind reports.
 HWND g_numLockTarget = nullptr;
 std::function<void(WindowId)>* g_pressWatcher = nullptr;
 
+// Windows toggles the indicator on the key's press, and inside the hook the thread's key state is
+// the system's: at the key's release it holds the new state. Posted, it is reported from the
+// thread's message loop.
 LRESULT CALLBACK keyboardHook(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION && g_numLockTarget) {
         const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-        if (key->vkCode == VK_NUMLOCK)
-            PostMessageW(g_numLockTarget, kNumLockEvent, message == WM_KEYDOWN || message == WM_SYSKEYDOWN, 0);
+        if (key->vkCode == VK_NUMLOCK && (message == WM_KEYUP || message == WM_SYSKEYUP))
+            PostMessageW(g_numLockTarget, kNumLockEvent, (GetKeyState(VK_NUMLOCK) & 1) != 0, 0);
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
@@ -384,7 +386,7 @@ LRESULT CALLBACK messageWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 {
     auto* platform = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (platform && message == kNumLockEvent) {
-        platform->deliverNumLockKey(wParam != 0);
+        platform->deliverNumLockState(wParam != 0);
         return 0;
     }
     if (platform && message == kTrayGoneEvent) {
@@ -408,19 +410,15 @@ struct Win32Platform::MessageWindow
     }
 };
 
-// Windows toggles the indicator on the key's press; the hook sees the press before the new state
-// is readable, so the watch counts presses of a key that was up (a held key repeats its press).
 struct Win32Platform::NumLockWatch
 {
     HHOOK hook = nullptr;
     bool on = false;
-    bool held = false;
     std::function<void(bool)> changed;
     ~NumLockWatch()
     {
         if (hook)
             UnhookWindowsHookEx(hook);
-        g_numLockWatcher = nullptr;
         g_numLockTarget = nullptr;
     }
 };
@@ -730,14 +728,11 @@ bool Win32Platform::startNumLockWatch(std::function<void(bool on)> changed)
         return false;
     auto watch = std::make_unique<NumLockWatch>();
     watch->on = numLockOn();
-    watch->held = (GetAsyncKeyState(VK_NUMLOCK) & 0x8000) != 0;
     watch->changed = std::move(changed);
     g_numLockTarget = m_messages->window;
-    g_numLockWatcher = this;
     watch->hook = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHook, GetModuleHandleW(nullptr), 0);
     if (!watch->hook) {
         g_numLockTarget = nullptr;
-        g_numLockWatcher = nullptr;
         return false;
     }
     m_numLockWatch = std::move(watch);
@@ -749,16 +744,13 @@ void Win32Platform::stopNumLockWatch()
     m_numLockWatch.reset();
 }
 
-void Win32Platform::deliverNumLockKey(bool down)
+void Win32Platform::deliverNumLockState(bool on)
 {
-    if (!m_numLockWatch)
+    if (!m_numLockWatch || on == m_numLockWatch->on)
         return;
-    const bool wasHeld = std::exchange(m_numLockWatch->held, down);
-    if (!down || wasHeld)
-        return;
-    m_numLockWatch->on = !m_numLockWatch->on;
+    m_numLockWatch->on = on;
     if (m_numLockWatch->changed)
-        m_numLockWatch->changed(m_numLockWatch->on);
+        m_numLockWatch->changed(on);
 }
 
 // ---------------------------------------------------------------------------------------------

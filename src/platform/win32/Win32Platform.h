@@ -58,7 +58,7 @@ public:
     void removeAutostart(const std::string& name) override;
 
     // Called by the message window of this back end (not for other callers).
-    void deliverNumLockKey(bool down);
+    void deliverNumLockState(bool on);
     void deliverTrayGone();
 
 private:
