@@ -121,12 +121,14 @@ TEST(CommandLineProgram, AnUnknownOptionIsOneLineOnStandardErrorAndStatus2Withou
 
 TEST(CommandLineProgram, NoDisplayIsOneLineAndStatus1NotAnAbort)
 {
+    // A build without the window says so and points to the batch mode instead.
+    const char* const reason = CALC_WINDOW_BUILT ? "display" : "--batch";
     for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:9871"}) {
         const ProgramRun r = run("", environment);
         EXPECT_EQ(r.status, 1) << environment << "\n" << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
     }
 }
 

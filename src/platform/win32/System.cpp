@@ -1,0 +1,38 @@
+#include "platform/System.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace calc::platform {
+
+std::string loadableModuleFileName(std::string_view baseName)
+{
+    return std::string(baseName) + ".dll";
+}
+
+std::filesystem::path runningProgramFile()
+{
+    // The wide name, grown until it fits: a path may be longer than MAX_PATH.
+    std::vector<wchar_t> name(MAX_PATH);
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (n == 0)
+            return {};
+        if (n < name.size()) {
+            const std::filesystem::path file(std::wstring(name.data(), n));
+            return file.is_absolute() ? file : std::filesystem::path();
+        }
+        if (name.size() >= 32768)
+            return {};
+        name.resize(name.size() * 2);
+    }
+}
+
+bool clipboardReadsBackAtOnce(std::string_view)
+{
+    // The Windows clipboard is read back in-process as soon as it is set.
+    return true;
+}
+
+} // namespace calc::platform
