@@ -1,4 +1,5 @@
 #include "platform/win32/Win32Platform.h"
+#include "platform/x11/X11KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,45 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"no virtual key: keypad Enter", 0x1C | kExtended, 0xFF, true, VK::Return},
                       KeyCase{"no virtual key: letter by its place", 0x10, 0, true, VK::KeyQ},
                       KeyCase{"no virtual key: unknown scan code", 0x5B | kExtended, 0, true, std::nullopt}));
+
+// The same physical keys name the same keys on both systems. An X11 key code is the PC scan code
+// plus 8, and the keys Windows marks as extended have X11 codes of their own.
+TEST(Win32KeyCodesAgainstX11, EveryKeyOfTheX11TableHasTheSameNameByItsScanCode)
+{
+    struct Extended
+    {
+        std::uint32_t x11;
+        std::uint32_t scan;
+    };
+    const Extended extended[] = {
+        {104, 0x11C}, {105, 0x11D}, {106, 0x135}, {108, 0x138}, {110, 0x147}, {111, 0x148}, {112, 0x149},
+        {113, 0x14B}, {114, 0x14D}, {115, 0x14F}, {116, 0x150}, {117, 0x151}, {118, 0x152}, {119, 0x153},
+    };
+    int compared = 0;
+    for (std::uint32_t code = 9; code < 256; ++code) {
+        std::optional<std::uint32_t> scan;
+        if (code <= 96)
+            scan = code - 8;
+        for (const Extended& e : extended)
+            if (e.x11 == code)
+                scan = e.scan;
+        if (code == 129)
+            scan = 0x7E; // the keypad's separator of Brazilian keyboards
+        const auto x11Key = x11::virtualKeyOf(code, 0);
+        if (!scan) {
+            EXPECT_FALSE(x11Key.has_value()) << "X11 code " << code << " has no scan code in this test";
+            continue;
+        }
+        EXPECT_EQ(win32::virtualKeyOf(*scan, 0, true), x11Key)
+            << "X11 code " << code << ", scan 0x" << std::hex << *scan;
+        ++compared;
+    }
+    EXPECT_GT(compared, 80);
+    // With NumLock off, the keypad's digit keys name the keys of the arrow block on both systems.
+    for (std::uint32_t code = 79; code <= 91; ++code)
+        EXPECT_EQ(win32::virtualKeyOf(code - 8, 0, false), x11::virtualKeyOf(code, 0xff95 /* KP_Home */))
+            << "X11 code " << code;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Screens in the toolkit's coordinates
