@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Platform.h"
 
+#include "platform/System.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -805,17 +807,8 @@ void Win32Platform::deliverTrayGone()
 
 std::string Win32Platform::programPath() const
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) {
-            path.resize(length);
-            return toUtf8(path);
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::u8string path = runningProgramFile().u8string();
+    return {path.begin(), path.end()};
 }
 
 std::string Win32Platform::autostartCommand(const std::string& name) const
