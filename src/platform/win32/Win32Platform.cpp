@@ -440,23 +440,24 @@ struct Win32Platform::PressWatch
     }
 };
 
-// The taskbar's process: when it ends the tray goes with it. A thread of the system's pool waits
-// for it and posts to the message window.
+// The thread that owns the taskbar's window: the tray ends with it. A thread of the system's pool
+// waits for it and posts to the message window.
 struct Win32Platform::TrayWatch
 {
-    HANDLE process = nullptr;
+    HANDLE owner = nullptr;
     HANDLE wait = nullptr;
     std::function<void()> gone;
     ~TrayWatch()
     {
         if (wait)
             UnregisterWaitEx(wait, INVALID_HANDLE_VALUE);
-        if (process)
-            CloseHandle(process);
+        if (owner)
+            CloseHandle(owner);
     }
 };
 
-Win32Platform::Win32Platform() = default;
+Win32Platform::Win32Platform(std::wstring taskbarClass) : m_taskbarClass(std::move(taskbarClass))
+{}
 
 Win32Platform::~Win32Platform()
 {
@@ -714,7 +715,7 @@ void Win32Platform::watchPointerPresses(std::function<void(WindowId window)> pre
 
 bool Win32Platform::systemTrayAvailable() const
 {
-    return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
+    return FindWindowW(m_taskbarClass.c_str(), nullptr) != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,7 +761,7 @@ void Win32Platform::deliverNumLockState(bool on)
 
 namespace {
 
-void CALLBACK onTrayProcessEnded(void* target, BOOLEAN)
+void CALLBACK onTrayOwnerEnded(void* target, BOOLEAN)
 {
     PostMessageW(static_cast<HWND>(target), kTrayGoneEvent, 0, 0);
 }
@@ -770,17 +771,16 @@ void CALLBACK onTrayProcessEnded(void* target, BOOLEAN)
 bool Win32Platform::startTrayWatch(std::function<void()> gone)
 {
     stopTrayWatch();
-    const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    const HWND tray = FindWindowW(m_taskbarClass.c_str(), nullptr);
     if (!tray || !ensureMessageWindow())
         return false;
-    DWORD processId = 0;
-    GetWindowThreadProcessId(tray, &processId);
+    const DWORD thread = GetWindowThreadProcessId(tray, nullptr);
     auto watch = std::make_unique<TrayWatch>();
-    watch->process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    if (!watch->process)
+    watch->owner = OpenThread(SYNCHRONIZE, FALSE, thread);
+    if (!watch->owner)
         return false;
     watch->gone = std::move(gone);
-    if (!RegisterWaitForSingleObject(&watch->wait, watch->process, onTrayProcessEnded, m_messages->window, INFINITE,
+    if (!RegisterWaitForSingleObject(&watch->wait, watch->owner, onTrayOwnerEnded, m_messages->window, INFINITE,
                                      WT_EXECUTEONLYONCE))
         return false;
     m_trayWatch = std::move(watch);

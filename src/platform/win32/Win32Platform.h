@@ -17,7 +17,9 @@ namespace calc::platform {
 class Win32Platform : public Platform
 {
 public:
-    Win32Platform();
+    // The tray is the one of the taskbar, a window of the class taskbarClass (the system's by
+    // default; the tests put up their own).
+    explicit Win32Platform(std::wstring taskbarClass = L"Shell_TrayWnd");
     ~Win32Platform() override;
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
@@ -62,6 +64,7 @@ public:
     void deliverTrayGone();
 
 private:
+    std::wstring m_taskbarClass;
     struct MessageWindow;
     std::unique_ptr<MessageWindow> m_messages;
     struct NumLockWatch;

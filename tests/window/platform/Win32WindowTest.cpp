@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -186,6 +188,83 @@ TEST_F(Win32Window, APressOnAWindowDisabledUnderAModalOneIsReportedToo)
     EnableWindow(m_window, TRUE);
     ASSERT_TRUE(reported) << "no press reported on the disabled window";
     EXPECT_EQ(pressed.front(), id());
+}
+
+// A taskbar of our own making, on a thread of its own: the tray is there while the thread runs.
+constexpr const wchar_t* kTaskbarClass = L"Calc_TR48.TestTaskbar";
+
+class StandInTaskbar
+{
+public:
+    StandInTaskbar()
+        : m_end(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this] {
+              WNDCLASSEXW windowClass{};
+              windowClass.cbSize = sizeof windowClass;
+              windowClass.lpfnWndProc = DefWindowProcW;
+              windowClass.hInstance = GetModuleHandleW(nullptr);
+              windowClass.lpszClassName = kTaskbarClass;
+              RegisterClassExW(&windowClass);
+              const HWND window = CreateWindowExW(0, kTaskbarClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                                  windowClass.hInstance, nullptr);
+              m_window = window;
+              WaitForSingleObject(m_end, INFINITE);
+              if (window)
+                  DestroyWindow(window);
+          })
+    {}
+    ~StandInTaskbar() { end(); }
+    StandInTaskbar(const StandInTaskbar&) = delete;
+    StandInTaskbar& operator=(const StandInTaskbar&) = delete;
+
+    bool waitUntilShown()
+    {
+        return pumpUntil([&] { return m_window.load() != nullptr; });
+    }
+    void end()
+    {
+        SetEvent(m_end);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    HANDLE m_end;
+    std::atomic<HWND> m_window{nullptr};
+    std::thread m_thread;
+};
+
+TEST_F(Win32Window, TheTrayWatchReportsTheEndOfTheTaskbarOnce)
+{
+    Win32Platform platform(kTaskbarClass);
+    EXPECT_FALSE(platform.systemTrayAvailable());
+    EXPECT_FALSE(platform.startTrayWatch([] {}));
+
+    StandInTaskbar taskbar;
+    ASSERT_TRUE(taskbar.waitUntilShown());
+    EXPECT_TRUE(platform.systemTrayAvailable());
+    int gone = 0;
+    ASSERT_TRUE(platform.startTrayWatch([&] { ++gone; }));
+    pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(gone, 0);
+
+    taskbar.end();
+    ASSERT_TRUE(pumpUntil([&] { return gone > 0; })) << "the end of the taskbar was not reported";
+    pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(gone, 1);
+    EXPECT_FALSE(platform.systemTrayAvailable());
+}
+
+TEST_F(Win32Window, AStoppedTrayWatchReportsNothing)
+{
+    Win32Platform platform(kTaskbarClass);
+    StandInTaskbar taskbar;
+    ASSERT_TRUE(taskbar.waitUntilShown());
+    int gone = 0;
+    ASSERT_TRUE(platform.startTrayWatch([&] { ++gone; }));
+    platform.stopTrayWatch();
+    taskbar.end();
+    pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(gone, 0);
 }
 
 TEST_F(Win32Window, TheWorkAreaOfTheWindowsPlaceLiesOnAListedScreen)
