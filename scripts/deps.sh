@@ -19,6 +19,7 @@ test_packages=(
     xvfb x11-utils x11-xserver-utils x11-apps xdotool openbox trayer xcompmgr imagemagick xclip
     xdg-utils desktop-file-utils appstream
     pulseaudio pulseaudio-utils sox python3
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
 )
 
 packages=("${build_packages[@]}")

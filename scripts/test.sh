@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the format check, the debug build with warnings as
 # errors, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of each fuzz target (scripts/fuzz.sh runs them longer).
+# run of each fuzz target (scripts/fuzz.sh runs them longer), then the Windows build of everything
+# that needs no Qt, its tests under Wine and the batch mode compared with Linux.
 # Window tests run inside a private X session that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,3 +29,6 @@ scripts/x-session.sh run -- ctest --preset asan -j "$jobs"
 echo "== fuzz targets, briefly"
 # Ten seconds each, under a minute in all; the seeds and anything found live in fuzz/corpus/.
 scripts/fuzz.sh 10
+
+echo "== Windows build (mingw-w64) and tests under Wine"
+scripts/windows-tests.sh build/dev

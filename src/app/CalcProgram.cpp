@@ -5,6 +5,7 @@
 #include "log/ui/LogPanel.h"
 #include "shell/Settings.h"
 #include "shell/sound/SoundPlayer.h"
+#include "util/Text.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -195,7 +196,7 @@ void CalcProgram::openStoredKeySound()
 {
     const SettingsStore& store = m_settings.store();
     // The name is joined as text: a stored absolute path must not escape the sound folder.
-    const std::filesystem::path file = store.folders().soundFolder.string() + "/" + store.text(Setting::FileSound);
+    const std::filesystem::path file = store.folders().soundFolder / text::pathFromUtf8(store.text(Setting::FileSound));
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec))
         m_keySound.open(file);

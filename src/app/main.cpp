@@ -4,6 +4,7 @@
 #include "app/Batch.h"
 #include "app/CommandLine.h"
 #include "app/GuiMain.h"
+#include "platform/System.h"
 
 #include <iostream>
 #include <string_view>
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // What the program writes and reads on its standard streams is the same bytes on every system.
+    calc::platform::useBinaryStandardStreams();
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const calc::StartRequest request = calc::parseCommandLine(arguments);
     switch (request.mode) {

@@ -51,6 +51,10 @@ private:
 
 // The running copy's end of the channel. Listening replaces a channel left behind by a copy that
 // died (only the lock holder listens); the channel is removed when the object is destroyed.
+// Where the system's local channels are not files (Windows: named pipes), the path only names the
+// channel, and the listening handle is an event signalled while a connection waits; there a
+// connection is not watched for readability but read whenever it may have data (receiveSome
+// answers Nothing until it has).
 class ChannelServer
 {
 public:
@@ -69,8 +73,10 @@ public:
     NativeHandle accept();
 
 private:
+    struct PendingConnection; // the next connection being waited for, where the system needs one
     NativeHandle m_handle = kNoHandle;
     std::filesystem::path m_channel;
+    PendingConnection* m_pending = nullptr;
 };
 
 // What one read of a connection gave.

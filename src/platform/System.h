@@ -19,4 +19,9 @@ std::filesystem::path runningProgramFile();
 // not go in shows only as the program not owning the clipboard.
 bool clipboardReadsBackAtOnce(std::string_view guiPlatformName);
 
+// Makes standard input, output and error carry bytes as they are. Where the C runtime translates
+// text (Windows: LF written as CR LF, reading stopped at a 0x1A byte) that translation is turned
+// off; elsewhere the streams are bytes already.
+void useBinaryStandardStreams();
+
 } // namespace calc::platform

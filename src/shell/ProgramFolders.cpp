@@ -1,6 +1,7 @@
 #include "shell/ProgramFolders.h"
 
 #include "platform/Files.h"
+#include "util/Text.h"
 
 namespace calc {
 
@@ -11,12 +12,12 @@ constexpr const char* kUserFolderName = "Calc_TR48";
 // An XDG base folder: the variable when it holds an absolute path, else the fallback under home.
 std::filesystem::path baseFolder(const std::string& variable, const std::string& home, const char* fallback)
 {
-    const std::filesystem::path value(variable);
+    const std::filesystem::path value = text::pathFromUtf8(variable);
     if (value.is_absolute())
         return value;
     if (home.empty())
         return {};
-    return std::filesystem::path(home) / fallback;
+    return text::pathFromUtf8(home) / fallback;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "shell/SettingsStore.h"
 
+#include "util/Text.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -232,7 +234,7 @@ std::string SettingsStore::malformedValueMessage(std::string_view key, std::stri
 
 std::string SettingsStore::writeFailedMessage(const std::filesystem::path& file)
 {
-    return "Не удалось записать файл настроек \"" + file.string() + "\".";
+    return "Не удалось записать файл настроек \"" + text::utf8FromPath(file) + "\".";
 }
 
 std::optional<bool> SettingsStore::readFlag(Setting id)

@@ -84,4 +84,15 @@ std::optional<int> parseInteger(std::string_view text, OutOfRange outOfRange)
     return static_cast<int>(value);
 }
 
+std::filesystem::path pathFromUtf8(std::string_view text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8FromPath(const std::filesystem::path& path)
+{
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 } // namespace calc::text

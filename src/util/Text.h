@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace calc::text {
@@ -61,5 +63,12 @@ enum class OutOfRange
 
 // A decimal integer with an optional "+" or "-" and at least one digit, nothing else (no blanks).
 std::optional<int> parseInteger(std::string_view text, OutOfRange outOfRange = OutOfRange::Refuse);
+
+// A path from UTF-8 text and back. A path made from a plain std::string takes the bytes in the
+// system's narrow encoding (on Windows each byte becomes a character of its own, so "Щелчок.wav"
+// names another file); the UTF-8 forms keep every letter on every system. Where paths are bytes
+// (Linux) the bytes pass unchanged, valid UTF-8 or not.
+std::filesystem::path pathFromUtf8(std::string_view text);
+std::string utf8FromPath(const std::filesystem::path& path);
 
 } // namespace calc::text

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
+#include "support/TestSystem.h"
 
 namespace calc::test {
 
@@ -18,7 +18,7 @@ public:
     TempProgramDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "calc_shell_test_" + std::to_string(::getpid());
+        std::string name = "calc_shell_test_" + std::to_string(currentProcessId());
         if (info)
             name += std::string("_") + info->test_suite_name() + "_" + info->name();
         for (char& c : name) {
@@ -26,14 +26,10 @@ public:
                 c = '_';
         }
         dir = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(dir);
+        removeTree(dir);
         std::filesystem::create_directories(dir / "Sys");
     }
-    ~TempProgramDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~TempProgramDir() { removeTree(dir); }
     TempProgramDir(const TempProgramDir&) = delete;
     TempProgramDir& operator=(const TempProgramDir&) = delete;
 
@@ -51,6 +47,21 @@ public:
     }
 
     std::filesystem::path dir;
+
+private:
+    // Windows removes no read-only file: the tests' read-only files are made writable first.
+    static void removeTree(const std::filesystem::path& root)
+    {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code ignored;
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow,
+                                         ignored);
+        }
+        std::filesystem::remove_all(root, ec);
+    }
 };
 
 } // namespace calc::test

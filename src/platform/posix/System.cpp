@@ -33,4 +33,7 @@ bool clipboardReadsBackAtOnce(std::string_view guiPlatformName)
     return guiPlatformName != "xcb";
 }
 
+void useBinaryStandardStreams()
+{}
+
 } // namespace calc::platform

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
 #include <vector>
 
 namespace calc::platform {
@@ -33,6 +37,13 @@ bool clipboardReadsBackAtOnce(std::string_view)
 {
     // The Windows clipboard is read back in-process as soon as it is set.
     return true;
+}
+
+void useBinaryStandardStreams()
+{
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 } // namespace calc::platform

@@ -1,6 +1,7 @@
 #include "shell/ui/SettingsDialogModel.h"
 
 #include "shell/SettingsStore.h"
+#include "util/Text.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -179,7 +180,7 @@ void SettingsDialogModel::applyPresetSound(SettingsPreset preset)
 
 void SettingsDialogModel::chooseSoundFile(const std::filesystem::path& file)
 {
-    m_store.setText(Setting::FileSound, file.filename().string());
+    m_store.setText(Setting::FileSound, text::utf8FromPath(file.filename()));
     m_host.openKeySoundAndPlay(file);
 }
 

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "support/ChildProcess.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,39 +68,28 @@ struct ProgramRun
     std::string err;
 };
 
-// The program with no display at all; standard error goes to the output after a marker line.
-ProgramRun run(const std::string& arguments, const std::string& environment = "env -u DISPLAY -u WAYLAND_DISPLAY")
+const std::vector<test::EnvironmentChange> kNoDisplay = {
+    {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", ""}};
+// A display that cannot be reached proves that no window was attempted.
+const std::vector<test::EnvironmentChange> kUnreachableDisplay = {
+    {"DISPLAY", ":9871"}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", ""}};
+
+// The program with no display at all.
+ProgramRun run(const std::vector<std::string>& arguments,
+               const std::vector<test::EnvironmentChange>& environment = kNoDisplay)
 {
-    const std::string err = ::testing::TempDir() + "command_line_err_" + std::to_string(::getpid());
-    const std::string command =
-        environment + " QT_QPA_PLATFORM= '" CALC_TR48_PATH "' " + arguments + " 2>'" + err + "' </dev/null";
-    ProgramRun r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    if (FILE* file = std::fopen(err.c_str(), "rb")) {
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            r.err.append(buffer, n);
-        std::fclose(file);
-    }
-    std::remove(err.c_str());
-    return r;
+    const test::ChildRun child = test::runChild(CALC_TR48_PATH, arguments, {}, {}, environment);
+    return {child.status, child.out, child.err};
 }
 
 TEST(CommandLineProgram, VersionAndHelpAnswerOnStandardOutputWithStatus0)
 {
-    const ProgramRun version = run("--version");
+    const ProgramRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("calc_tr48 ") + CALC_PROJECT_VERSION + "\n");
     EXPECT_EQ(version.err, "");
 
-    const ProgramRun help = run("--help");
+    const ProgramRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, usageText());
     EXPECT_EQ(help.err, "");
@@ -109,11 +97,11 @@ TEST(CommandLineProgram, VersionAndHelpAnswerOnStandardOutputWithStatus0)
 
 TEST(CommandLineProgram, AnUnknownOptionIsOneLineOnStandardErrorAndStatus2WithoutADisplay)
 {
-    for (const char* arguments : {"--frob", "--batch --frob", "extra"}) {
-        // A display that cannot be reached proves that no window was attempted.
-        const ProgramRun r = run(arguments, "env -u WAYLAND_DISPLAY DISPLAY=:9871");
-        EXPECT_EQ(r.status, 2) << arguments;
-        EXPECT_EQ(r.out, "") << arguments;
+    const std::vector<std::vector<std::string>> cases = {{"--frob"}, {"--batch", "--frob"}, {"extra"}};
+    for (const auto& arguments : cases) {
+        const ProgramRun r = run(arguments, kUnreachableDisplay);
+        EXPECT_EQ(r.status, 2) << arguments.front();
+        EXPECT_EQ(r.out, "") << arguments.front();
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
     }
@@ -123,9 +111,9 @@ TEST(CommandLineProgram, NoDisplayIsOneLineAndStatus1NotAnAbort)
 {
     // A build without the window says so and points to the batch mode instead.
     const char* const reason = CALC_WINDOW_BUILT ? "display" : "--batch";
-    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:9871"}) {
-        const ProgramRun r = run("", environment);
-        EXPECT_EQ(r.status, 1) << environment << "\n" << r.err;
+    for (const auto* environment : {&kNoDisplay, &kUnreachableDisplay}) {
+        const ProgramRun r = run({}, *environment);
+        EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "support/ChildProcess.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,49 +23,28 @@ struct ProgramRun
     bool touchedFiles = false;
 };
 
-std::string quoted(const fs::path& path)
-{
-    std::string out = "'";
-    for (char c : path.string())
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Runs the program in an empty folder that is also its HOME, with no display variables.
 ProgramRun runProgram(const std::string& input)
 {
     static int counter = 0;
-    const fs::path base =
-        fs::path(::testing::TempDir()) / ("calc_batch_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    const fs::path work = base / "work";
+    const fs::path work = fs::temp_directory_path() /
+                          ("calc_batch_" + std::to_string(currentProcessId()) + "_" + std::to_string(counter++));
+    fs::remove_all(work);
     fs::create_directories(work);
-    const fs::path in = base / "in.txt";
-    const fs::path err = base / "err.txt";
-    {
-        std::ofstream file(in, std::ios::binary);
-        file << input;
-    }
-    const std::string command = "cd " + quoted(work) + " && env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + quoted(work) +
-                                " " + quoted(CALC_TR48_PATH) + " --batch < " + quoted(in) + " 2> " + quoted(err);
+    const ChildRun child = runChild(CALC_TR48_PATH, {"--batch"}, input, work,
+                                    {{"DISPLAY", std::nullopt},
+                                     {"WAYLAND_DISPLAY", std::nullopt},
+                                     {"HOME", work.string()},
+                                     {"USERPROFILE", work.string()}});
     ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::string out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
+    run.status = child.status;
+    run.err = child.err;
+    std::istringstream lines(child.out);
     std::string line;
     while (std::getline(lines, line))
         run.lines.push_back(line);
-    std::ifstream errFile(err);
-    run.err.assign(std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>());
     run.touchedFiles = !fs::is_empty(work);
-    fs::remove_all(base);
+    fs::remove_all(work);
     return run;
 }
 

@@ -1,6 +1,7 @@
 #include "log/LogFile.h"
 
 #include "support/RecordingHost.h"
+#include "support/TestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace calc {
 namespace {
@@ -25,7 +24,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("calc_log_test_" + std::to_string(::getpid()) + "_" + info->name());
+        dir = fs::temp_directory_path() /
+              ("calc_log_test_" + std::to_string(test::currentProcessId()) + "_" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "Sys");
         file = logFilePath(dir);
@@ -34,6 +34,7 @@ protected:
     {
         std::error_code ec;
         fs::permissions(dir / "Sys", fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec); // Windows keeps read-only files
         fs::remove_all(dir, ec);
     }
 
@@ -162,7 +163,7 @@ TEST_F(LogFileTest, MissingFolderIsNotCreated)
 
 TEST_F(LogFileTest, ReadOnlyLogFileStaysAsItIs)
 {
-    if (::geteuid() == 0)
+    if (!test::permissionsBindUs())
         GTEST_SKIP() << "root may write every file";
     writeBytes("old\r\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -174,7 +175,9 @@ TEST_F(LogFileTest, ReadOnlyLogFileStaysAsItIs)
 
 TEST_F(LogFileTest, ReadOnlyFolderFailsQuietlyAndLeavesTheOldFile)
 {
-    if (::geteuid() == 0)
+    if (test::kWindows)
+        GTEST_SKIP() << test::kNoFolderModes;
+    if (!test::permissionsBindUs())
         GTEST_SKIP() << "root may write every folder";
     writeBytes("old\r\n");
     fs::permissions(dir / "Sys", fs::perms::owner_read | fs::perms::owner_exec);
@@ -208,6 +211,8 @@ TEST_F(LogFileTest, DeactivationSavesOnlyAfterAChange)
 
 TEST_F(LogFileTest, ALinkedLogIsReplacedAndItsTargetLeftAlone)
 {
+    if (test::kWindows)
+        GTEST_SKIP() << test::kNoSymlinks;
     const fs::path victim = dir / "victim.txt";
     {
         std::ofstream out(victim, std::ios::binary);

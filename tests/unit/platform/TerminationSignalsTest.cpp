@@ -9,12 +9,22 @@
 #include <csignal>
 #include <thread>
 
+#ifndef _WIN32
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace calc::platform {
 namespace {
+
+#ifdef _WIN32
+TEST(TerminationSignals, AFloodOfRequestsNeverBlocksAndLeavesOneReadableRequest)
+{
+    GTEST_SKIP() << "Windows: no signals to flood with; the console's requests only set an event, which "
+                    "holds any number of them as one (EachRequestMakesTheHandleReadableUntilDrained)";
+}
+#else
 
 bool readable(NativeHandle handle)
 {
@@ -63,6 +73,8 @@ TEST(TerminationSignals, AFloodOfRequestsNeverBlocksAndLeavesOneReadableRequest)
     EXPECT_NE(result, -1) << "the flood blocked the process";
     EXPECT_EQ(result, 0);
 }
+
+#endif
 
 } // namespace
 } // namespace calc::platform

@@ -1,5 +1,7 @@
 #include "shell/IniFile.h"
 
+#include "platform/Files.h"
+#include "support/ChildProcess.h"
 #include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +11,12 @@
 #include <fstream>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace calc {
 namespace {
@@ -175,12 +179,22 @@ TEST_F(IniFileTest, AReaderThatOpenedTheOldFileKeepsItWhole)
     std::ifstream reader(tmp.ini(), std::ios::binary);
     ASSERT_TRUE(set("Tray", "1"));
     const std::string seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(seen, "[Settings]\r\nTray=0\r\n") << "the file is replaced, not rewritten in place";
     EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\n");
+    if (test::kWindows) {
+        // Windows refuses to rename over a file another handle holds without sharing its deletion:
+        // the file is rewritten in place, its old content kept beside it.
+        EXPECT_EQ(seen, "[Settings]\r\nTray=1\r\n");
+        EXPECT_EQ(TempProgramDir::readBytes(tmp.dir / "Sys" / "sys.ini.bak"), "[Settings]\r\nTray=0\r\n");
+    } else {
+        EXPECT_EQ(seen, "[Settings]\r\nTray=0\r\n") << "the file is replaced, not rewritten in place";
+    }
 }
 
 TEST_F(IniFileTest, AFullDiskDuringAWriteLeavesTheOldFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows: no per-process file size limit to stand in for a full disk";
+#else
     const std::string before = "[Settings]\r\n" + std::string(200, ';') + "\r\nTray=0\r\n";
     put(before);
     const pid_t child = ::fork();
@@ -199,15 +213,16 @@ TEST_F(IniFileTest, AFullDiskDuringAWriteLeavesTheOldFile)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report the failure";
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.dir / "Sys"), fs::directory_iterator()), 1);
+#endif
 }
 
 TEST_F(IniFileTest, TemporaryFilesOfKilledCopiesAreRemovedOnceOld)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child); // a process id that no longer runs
+    // A process id that no longer runs.
+    test::ChildProcess ended;
+    ASSERT_TRUE(ended.start(SAVE_LOOP_HELPER, {}));
+    ended.finish();
+    const int child = ended.pid();
 
     const fs::path stale = tmp.dir / "Sys" / ("sys.ini.tmp" + std::to_string(child));
     const fs::path fresh = tmp.dir / "Sys" / ("sys.ini.tmp" + std::to_string(child) + "0");
@@ -226,6 +241,8 @@ TEST_F(IniFileTest, TemporaryFilesOfKilledCopiesAreRemovedOnceOld)
 
 TEST_F(IniFileTest, ALinkIsReplacedByARegularFileAndItsTargetLeftAlone)
 {
+    if (test::kWindows)
+        GTEST_SKIP() << test::kNoSymlinks;
     // A link in the settings folder, to a file elsewhere that must never be written.
     const fs::path victim = tmp.dir / "victim.txt";
     const std::string victimBytes = "root:x:0:0:root:/root:/bin/bash\n";
@@ -247,11 +264,18 @@ TEST_F(IniFileTest, ALinkIsReplacedByARegularFileAndItsTargetLeftAlone)
 TEST_F(IniFileTest, ThePreparedTemporaryNameIsPassedOverAndTheModeKept)
 {
     put("[Settings]\r\nTray=0\r\n");
+    const fs::path planted = tmp.dir / "Sys" / ("sys.ini.tmp" + std::to_string(test::currentProcessId()));
+#ifdef _WIN32
+    // Another party prepared the temporary name (Windows: a plain file, links being out of reach).
+    TempProgramDir::writeBytes(planted, "keep");
+    ASSERT_TRUE(set("Tray", "1"));
+    EXPECT_EQ(TempProgramDir::readBytes(planted), "keep") << "someone else's file is not ours to write or remove";
+    EXPECT_EQ(bytes(), "[Settings]\r\nTray=1\r\n");
+#else
     ::chmod(tmp.ini().c_str(), 0640);
     // Another party prepared the temporary name as a link to a file of its choice.
     const fs::path victim = tmp.dir / "victim.txt";
     TempProgramDir::writeBytes(victim, "keep");
-    const fs::path planted = tmp.dir / "Sys" / ("sys.ini.tmp" + std::to_string(::getpid()));
     fs::create_symlink(victim, planted);
 
     ASSERT_TRUE(set("Tray", "1"));
@@ -263,6 +287,7 @@ TEST_F(IniFileTest, ThePreparedTemporaryNameIsPassedOverAndTheModeKept)
     };
     ASSERT_EQ(::stat(tmp.ini().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
 }
 
 TEST_F(IniFileTest, EveryByteOfAValueSurvivesAReadAndAWrite)
@@ -286,10 +311,6 @@ TEST_F(IniFileTest, EveryByteOfAValueSurvivesAReadAndAWrite)
 TEST_F(IniFileTest, AWriteThatChangesNoByteLeavesTheFileAloneAndABatchWritesOnce)
 {
     put("[Settings]\r\nTray=1\r\n");
-    struct stat before
-    {
-    };
-    ASSERT_EQ(::stat(tmp.ini().c_str(), &before), 0);
     IniFile ini(tmp.ini(), {"Tray", "Sound"});
     ASSERT_TRUE(ini.write("Settings", "Tray", "1"));
     ini.beginBatch();
@@ -306,15 +327,14 @@ TEST_F(IniFileTest, AWriteThatChangesNoByteLeavesTheFileAloneAndABatchWritesOnce
     EXPECT_EQ(ini.read("Settings", "Tray", "d"), "7");
 
     put("[Settings]\r\nTray=1\r\n");
-    ASSERT_EQ(::stat(tmp.ini().c_str(), &before), 0);
+    const auto before = platform::regularFileStamp(tmp.ini());
+    ASSERT_TRUE(before);
     ini.beginBatch();
     ini.write("Settings", "Tray", "1");
     ASSERT_TRUE(ini.commitBatch());
-    struct stat after
-    {
-    };
-    ASSERT_EQ(::stat(tmp.ini().c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged file is not replaced";
+    const auto after = platform::regularFileStamp(tmp.ini());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->inode, before->inode) << "an unchanged file is not replaced";
 }
 
 } // namespace

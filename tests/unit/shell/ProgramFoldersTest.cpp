@@ -4,10 +4,13 @@
 #include "shell/ProgramFolders.h"
 
 #include "platform/Files.h"
+#include "support/TestSystem.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -31,10 +34,23 @@ struct FolderCase
     const char* module;
 };
 
+// The table's absolute paths are POSIX ones; on Windows they get a drive, without which they are
+// not absolute there.
+std::string onThisSystem(std::string path)
+{
+    return test::kWindows && path.starts_with("/") ? "C:" + path : path;
+}
+
 FolderFacts facts(bool sysWritable, bool installed, std::string config, std::string state, std::string home,
                   bool sysExists = true)
 {
-    return {"/opt/calc/bin", sysExists, sysWritable, installed, std::move(config), std::move(state), std::move(home)};
+    return {onThisSystem("/opt/calc/bin"),
+            sysExists,
+            sysWritable,
+            installed,
+            onThisSystem(std::move(config)),
+            onThisSystem(std::move(state)),
+            onThisSystem(std::move(home))};
 }
 
 TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironment)
@@ -75,32 +91,38 @@ TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironme
     for (const FolderCase& c : cases) {
         const ProgramFolders f = chooseProgramFolders(c.facts);
         EXPECT_EQ(f.perUser, c.perUser) << c.what;
-        EXPECT_EQ(f.program, fs::path("/opt/calc/bin")) << c.what;
-        EXPECT_EQ(f.settingsFile, fs::path(c.settings)) << c.what;
-        EXPECT_EQ(f.logFile, fs::path(c.log)) << c.what;
-        EXPECT_EQ(f.soundFolder, fs::path(c.sounds)) << c.what;
-        EXPECT_EQ(f.helpFolder, fs::path(c.help)) << c.what;
-        EXPECT_EQ(f.moduleFolder, fs::path(c.module)) << c.what;
+        EXPECT_EQ(f.program, fs::path(onThisSystem("/opt/calc/bin"))) << c.what;
+        EXPECT_EQ(f.settingsFile, fs::path(onThisSystem(c.settings))) << c.what;
+        EXPECT_EQ(f.logFile, fs::path(onThisSystem(c.log))) << c.what;
+        EXPECT_EQ(f.soundFolder, fs::path(onThisSystem(c.sounds))) << c.what;
+        EXPECT_EQ(f.helpFolder, fs::path(onThisSystem(c.help))) << c.what;
+        EXPECT_EQ(f.moduleFolder, fs::path(onThisSystem(c.module))) << c.what;
     }
 }
 
 TEST(ProgramFolders, TheFoldersMadeForTheUserArePrivateAndExistingOnesKeepTheirMode)
 {
-    const fs::path base = fs::path(::testing::TempDir()) / ("calc_folders_" + std::to_string(::getpid()));
+    const fs::path base = fs::path(::testing::TempDir()) / ("calc_folders_" + std::to_string(test::currentProcessId()));
     fs::remove_all(base);
     fs::create_directories(base / "kept");
-    fs::permissions(base / "kept", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    if (!test::kWindows)
+        fs::permissions(base / "kept", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 
     ASSERT_TRUE(platform::makePrivateFolders(base / "kept" / "a" / "b"));
     for (const fs::path& made : {base / "kept" / "a", base / "kept" / "a" / "b"}) {
+        ASSERT_TRUE(fs::is_directory(made)) << made;
+#ifndef _WIN32 // Windows folders have rights by ACL, inherited from the parent, not mode bits
         struct stat st
         {
         };
         ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
         EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+#endif
     }
-    EXPECT_EQ(fs::status(base / "kept").permissions(),
-              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    if (!test::kWindows) {
+        EXPECT_EQ(fs::status(base / "kept").permissions(),
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    }
     EXPECT_TRUE(platform::makePrivateFolders(base / "kept" / "a")) << "an existing folder is fine";
 
     std::ofstream(base / "file") << "x";

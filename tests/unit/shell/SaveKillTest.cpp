@@ -1,18 +1,17 @@
 #include "shell/SettingsStore.h"
 
 #include "FakeSettingsHost.h"
+#include "support/ChildProcess.h"
 #include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <chrono>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 namespace calc {
 namespace {
@@ -33,17 +32,10 @@ TEST(SettingsCrash, KillingRepeatedSavesNeverLeavesAFileThatFailsToLoad)
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> delayUs(20'000, 150'000);
     for (int round = 0; round < 20; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::execl(SAVE_LOOP_HELPER, SAVE_LOOP_HELPER, tmp.dir.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::usleep(static_cast<useconds_t>(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving loop ended by itself, status " << status;
+        test::ChildProcess child;
+        ASSERT_TRUE(child.start(SAVE_LOOP_HELPER, {tmp.dir.string()}));
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ASSERT_TRUE(child.kill()) << "the saving loop ended by itself: " << child.finish().err;
 
         const std::string bytes = TempProgramDir::readBytes(tmp.ini());
         ASSERT_GE(bytes.size(), 2u);

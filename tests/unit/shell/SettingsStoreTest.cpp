@@ -1,13 +1,13 @@
 #include "shell/SettingsStore.h"
 
 #include "FakeSettingsHost.h"
+#include "platform/Files.h"
 #include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -556,14 +556,12 @@ TEST_F(SettingsStoreTest, ASessionTouchesTheFileOnlyWhenItsBytesChange)
     store.load();
     ASSERT_TRUE(store.save());
     const auto inode = [this] {
-        struct stat st
-        {
-        };
-        EXPECT_EQ(::stat(tmp.ini().c_str(), &st), 0);
-        return st.st_ino;
+        const auto stamp = platform::regularFileStamp(tmp.ini());
+        EXPECT_TRUE(stamp);
+        return stamp ? stamp->inode : 0;
     };
     const std::string saved = bytes();
-    const ino_t first = inode();
+    const std::uint64_t first = inode();
 
     FakeSettingsHost again;
     SettingsStore next(again, tmp.dir);

@@ -1,0 +1,78 @@
+// A program folder and a key sound named in Cyrillic, as a Russian user's profile folder makes
+// them: the settings are found, saved and read back there, and the sound file named in them is
+// the file on disk. Where paths are wide (Windows), building them from UTF-8 bytes as if they were
+// the narrow encoding names other files; these cases catch that.
+
+#include "FakeSettingsHost.h"
+#include "platform/Files.h"
+#include "shell/ProgramFolders.h"
+#include "shell/SettingsStore.h"
+#include "support/TempProgramDir.h"
+#include "util/Cp1251.h"
+#include "util/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace calc {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempProgramDir;
+
+TEST(NonAsciiPaths, ACyrillicProgramFolderKeepsItsSettingsAndFindsItsSoundFile)
+{
+    TempProgramDir tmp;
+    const std::string folderName = "Калькулятор Иванова";
+    const std::string soundName = "Щелчок клавиши.wav";
+    const fs::path program = tmp.dir / text::pathFromUtf8(folderName);
+    fs::create_directories(program / "Sys" / "Sound");
+    const fs::path sound = program / "Sys" / "Sound" / text::pathFromUtf8(soundName);
+    TempProgramDir::writeBytes(sound, "RIFF....WAVE");
+    // What the system lists is the name written in UTF-8, letter for letter.
+    EXPECT_EQ(text::utf8FromPath(fs::directory_iterator(program / "Sys" / "Sound")->path().filename()), soundName);
+
+    const ProgramFolders folders = findProgramFolders(program);
+    EXPECT_FALSE(folders.perUser) << "the Sys folder beside the program is writable";
+    EXPECT_EQ(folders.settingsFile, program / "Sys" / "sys.ini");
+    {
+        test::FakeSettingsHost host;
+        SettingsStore store(host, folders);
+        store.load();
+        ASSERT_TRUE(store.setText(Setting::FileSound, soundName));
+        ASSERT_TRUE(store.save());
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    }
+    // The file is where the program looks, and it names the sound in the settings file's code page.
+    std::string saved;
+    ASSERT_TRUE(platform::readFileBytes(program / "Sys" / "sys.ini", saved));
+    EXPECT_NE(saved.find("FileSound=" + cp1251::fromUtf8(soundName) + "\r\n"), std::string::npos) << saved;
+
+    test::FakeSettingsHost host;
+    SettingsStore again(host, findProgramFolders(program));
+    again.load();
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    ASSERT_EQ(again.text(Setting::FileSound), soundName);
+    const fs::path found = again.folders().soundFolder / text::pathFromUtf8(again.text(Setting::FileSound));
+    EXPECT_EQ(found, sound);
+    const auto stamp = platform::regularFileStamp(found);
+    ASSERT_TRUE(stamp) << "the sound file named in the settings is found";
+    EXPECT_EQ(stamp->size, 12);
+
+    // A failed save names the folder as the user knows it.
+    EXPECT_NE(SettingsStore::writeFailedMessage(folders.settingsFile).find(folderName), std::string::npos);
+}
+
+TEST(NonAsciiPaths, PathsAndUtf8TextConvertBothWaysUnchanged)
+{
+    for (const std::string name : {"Звук.wav", "a/b", "Ёлка ёж", "plain.txt"}) {
+        EXPECT_EQ(text::utf8FromPath(text::pathFromUtf8(name)), name);
+    }
+    EXPECT_TRUE(text::pathFromUtf8("Щ").u8string() == u8"Щ");
+    EXPECT_TRUE(text::pathFromUtf8("Щ") == fs::path(u8"Щ"));
+}
+
+} // namespace
+} // namespace calc
