@@ -39,4 +39,6 @@ jobs=$(nproc)
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
 ctest --preset windows-cross -j "$jobs"
+# The window calls of the Win32 back end need a display for Wine's windows: the private X session.
+scripts/x-session.sh run -- ctest --preset windows-cross-window
 scripts/batch-wine-compare.sh "$linux_build" build/windows-cross 3200
