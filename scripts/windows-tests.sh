@@ -32,7 +32,8 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # stage instead of one per program started.
 wineserver -k 2>/dev/null || true
 wineserver -w
-wineserver -p </dev/null >/dev/null 2>&1
+# A server that is already up (it answers -p with a failure) serves just as well.
+wineserver -p </dev/null >/dev/null 2>&1 || true
 if ! wineboot --init </dev/null >/dev/null 2>&1; then
     echo "windows-tests: wineboot --init failed for $WINEPREFIX" >&2
     exit 1
@@ -42,4 +43,6 @@ jobs=$(nproc)
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross -j "$jobs"
 ctest --preset windows-cross -j "$jobs"
+# The window calls of the Win32 back end need a display for Wine's windows: the private X session.
+scripts/x-session.sh run -- ctest --preset windows-cross-window
 scripts/batch-wine-compare.sh "$linux_build" build/windows-cross 3200

@@ -10,6 +10,7 @@
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -108,6 +109,16 @@ int runGui(int argc, char** argv)
         CalcProgram program(folders, messages, *desktop);
         QObject::connect(&program, &CalcProgram::exitRequested, &app, &QCoreApplication::quit);
         QObject::connect(&single, &SingleInstance::restoreRequested, &program, [&program] { program.restore(); });
+        // The end of the user's session: the desktop asks the program first (Windows then ends the
+        // process without the event loop returning), so everything is saved at the question. A
+        // message box would hold up the session's end: a failure is told on standard error.
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &program, [&program](QSessionManager&) {
+            const bool quiet = qEnvironmentVariableIsSet(QtMessageBoxes::kSuppressVariable);
+            qputenv(QtMessageBoxes::kSuppressVariable, "1");
+            program.end();
+            if (!quiet)
+                qunsetenv(QtMessageBoxes::kSuppressVariable);
+        });
 
         program.start();
         int loopStatus = 0;

@@ -45,8 +45,8 @@ struct ScreenRect
 };
 
 // What the program needs of the desktop that Qt does not offer. One back end is chosen at build
-// time (x11 here; a win32 one fits the same interface); the tests use the recording fake. Plain
-// C++ so that the fake works without a display. Handed to its users through their constructors.
+// time (x11 on Linux, win32 on Windows); the tests use the recording fake. Plain C++ so that the
+// fake works without a display. Handed to its users through their constructors.
 class Platform
 {
 public:
