@@ -6,6 +6,7 @@
 #include <QLibrary>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -91,8 +92,10 @@ void KeySound::openPendingFile()
 
 void KeySound::prepare()
 {
-    if (player())
-        openPendingFile();
+    QTimer::singleShot(0, this, [this] {
+        if (player())
+            openPendingFile();
+    });
 }
 
 void KeySound::playOnce()
