@@ -88,6 +88,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Not linked, so not found by dpkg-shlibdeps: Qt's SVG image plugin draws the screen-high face.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/Calc_TR48)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/calc-tr48/calc_tr48")
 set(CPACK_STRIP_FILES ON)

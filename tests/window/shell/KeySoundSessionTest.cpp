@@ -167,7 +167,9 @@ TEST_F(KeySoundSession, WithTheSoundOffNothingPlaysAndNoAudioLibraryIsMapped)
     EXPECT_EQ(PulseServer::loudSamples(samples, 0), 0);
     const QString mapped = maps();
     ASSERT_FALSE(mapped.isEmpty());
-    for (const char* library : {"libcalc_sound", "libQt6Multimedia", "libpulse", "libsndfile", "libasound"})
+    // Nor is the SVG module, which only a face drawn at run time needs.
+    for (const char* library :
+         {"libcalc_sound", "libQt6Multimedia", "libpulse", "libsndfile", "libasound", "libQt6Svg"})
         EXPECT_FALSE(mapped.contains(QLatin1String(library))) << library;
 }
 
