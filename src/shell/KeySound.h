@@ -56,6 +56,9 @@ public:
     static bool audioHeldAtEnd();
     bool backendLoaded() const { return m_player != nullptr; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     sound::SoundPlayer* player();
     void openPendingFile();
@@ -69,6 +72,7 @@ private:
     std::filesystem::path m_file;
     bool m_filePending = false;
     std::filesystem::path m_refusedFile;
+    bool m_waitingForWindow = false;
 };
 
 // The audio back end library beside the program in programDir.
