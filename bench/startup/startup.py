@@ -107,14 +107,18 @@ def rss_mib(pid):
     return float("nan")
 
 
-def task_totals(pid, reader):
-    total = 0
+def per_task(pid, reader):
+    values = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
-            total += reader(f"/proc/{pid}/task/{task}")
+            values[task] = reader(f"/proc/{pid}/task/{task}")
         except OSError:
             pass  # a thread that has just ended
-    return total
+    return values
+
+
+def task_totals(pid, reader):
+    return sum(per_task(pid, reader).values())
 
 
 def cpu_ms(pid):
@@ -123,10 +127,11 @@ def cpu_ms(pid):
 
 
 def context_switches(pid):
-    """Each wake-up of a sleeping thread adds one."""
+    """Each wake-up of a sleeping thread adds one; by thread, so that one that ends is not taken
+    off the count."""
     def of_task(t):
         return sum(int(line.split()[1]) for line in open(f"{t}/status") if "ctxt_switches" in line)
-    return task_totals(pid, of_task)
+    return per_task(pid, of_task)
 
 
 class Pointer:
@@ -246,7 +251,7 @@ def idle_wakeups(watch, program, env, pointer, seconds):
     time.sleep(IDLE_SETTLE_S)
     before = context_switches(proc.pid)
     time.sleep(seconds)
-    woke = context_switches(proc.pid) - before
+    woke = sum(n - before.get(task, 0) for task, n in context_switches(proc.pid).items())
     end(proc)
     return woke
 
