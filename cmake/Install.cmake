@@ -10,6 +10,24 @@ if(CALC_BUILD_GUI)
     install(TARGETS calc_sound LIBRARY DESTINATION lib/calc_tr48)
 endif()
 
+# The installed program and module carry no symbol tables or debugging sections, however the
+# install is run (cmake --install with or without --strip, CPack).
+option(CALC_STRIP_INSTALLED "Strip the installed program and audio module" ON)
+if(CALC_STRIP_INSTALLED AND CMAKE_STRIP)
+    set(calc_installed_binaries "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:calc_tr48>")
+    if(CALC_BUILD_GUI)
+        list(APPEND calc_installed_binaries "lib/calc_tr48/$<TARGET_FILE_NAME:calc_sound>")
+    endif()
+    install(CODE "
+        foreach(file ${calc_installed_binaries})
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
+                            RESULT_VARIABLE stripped)
+            if(NOT stripped EQUAL 0)
+                message(FATAL_ERROR \"could not strip \${file}\")
+            endif()
+        endforeach()")
+endif()
+
 install(DIRECTORY ${CALC_PROGRAM_DIR}/Sys/Sound DESTINATION ${CMAKE_INSTALL_DATADIR}/calc_tr48/Sys
         FILES_MATCHING PATTERN "*.wav")
 install(DIRECTORY ${CALC_PROGRAM_DIR}/Help DESTINATION ${CMAKE_INSTALL_DATADIR}/calc_tr48)
@@ -70,6 +88,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Not linked, so not found by dpkg-shlibdeps: Qt's SVG image plugin draws the screen-high face.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/Calc_TR48)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/calc-tr48/calc_tr48")
 set(CPACK_STRIP_FILES ON)

@@ -1,11 +1,27 @@
 // The yardstick of the start-up benchmark: a Qt Widgets window that only shows itself, of the
-// calculator's default size and as frameless as the calculator, built with the same flags.
+// calculator's default size and as frameless as the calculator, built with the same flags. It
+// watches the system's requests to end the program as the calculator does, so that both pay for
+// the same set-up and end the same way on SIGTERM.
+#include "platform/TerminationSignals.h"
+
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QWidget>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const calc::platform::NativeHandle endRequests = calc::platform::watchTerminationRequests();
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (endRequests != calc::platform::kNoHandle) {
+        notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(endRequests), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [endRequests] {
+            calc::platform::drainTerminationRequests(endRequests);
+            QCoreApplication::exit(0);
+        });
+    }
     QWidget window;
     window.setWindowFlags(Qt::FramelessWindowHint);
     window.setWindowTitle(QStringLiteral("minimal"));

@@ -1,27 +1,63 @@
 #!/usr/bin/env python3
-"""Start-up benchmark: the calculator against a minimal Qt window.
+"""Start-up benchmark: the calculator in several modes against a minimal Qt window.
 
-Usage: startup.py [--runs N] [--markdown] [--large-files MB] CALCULATOR MINIMAL_WINDOW
+Usage: startup.py [--runs N] [--markdown] [--idle-seconds S] [--clicks N] [--large-files MB]
+                  CALCULATOR MINIMAL_WINDOW
 
 Runs under the X display in DISPLAY, which must have no window manager and no other client (the
-first window mapped after a start is taken for the started program's). Each program is started
-N times, alternately; for each start it measures the time from exec to the mapping of its
-window, its resident memory one second later, and the time from SIGTERM to the end of the
-process. Prints the medians and the calculator's start time as a multiple of the minimal
-window's. With --large-files, the calculator is then also started with a sys.ini and, apart, a
-log.txt of that many MiB in its Sys folder (which must be a scratch copy: the files are replaced).
+first window mapped after a start is taken for the started program's). The calculator is started
+in each mode (its sys.ini written for the mode first) and the minimal window beside it, N times
+each, in turn. For each start it measures the time from exec to the mapping of the window, the
+CPU time the process has used by then (all its threads), its resident memory one second later
+and the time from SIGTERM to the end of the process. It prints the medians and, for the time
+figures, the ratio to the minimal window's medians of the same run.
+
+Then each program is started once more for its idle wake-ups: a key is clicked (the calculator's
+"5"; with the key sound on, that opens its audio stream), the pointer moves away, and after a few
+seconds of settling the context switches of all its threads are counted for S seconds (0: skip).
+
+With PULSE_SERVER set to an audio server with a null sink "bench_sink", the "sound on" mode also
+measures the key click's first-sample latency: keys are pressed through XTest, the sink's monitor
+is read with parec, and the time from the press to the first loud sample is taken for each click
+(the monitor's own delay is in every figure alike: compare runs, not absolute values).
+
+With --large-files, the calculator is then also started with a sys.ini and, apart, a log.txt of
+that many MiB in its Sys folder (which must be a scratch copy: the files are replaced).
 """
 import argparse
+import ctypes
 import os
 import select
 import signal
 import statistics
+import struct
 import subprocess
 import sys
+import threading
 import time
 
-SETTLE_S = 1.0   # RSS is read this long after the window is mapped
+SETTLE_S = 1.0        # RSS is read this long after the window is mapped
+IDLE_SETTLE_S = 4.0   # after the click, before the wake-ups are counted (the audio server
+                      # suspends its idle sink after a second or more)
 TIMEOUT_S = 20.0
+KEY_5 = (82, 357)     # the "5" key of the normal size, from the window's corner
+
+OPTIMAL = {  # the settings window's "Оптимальные настройки"
+    "AvtoRun": "1", "Min1": "1", "NumLock": "1", "Tray": "1", "NoCopyPrg": "1", "AlwaysTop": "0",
+    "ShowSl": "1", "Position": "1", "Magnet": "1", "Blink": "1", "ShowNoActSeg": "1", "KeyDown": "1",
+    "Sound": "1", "FileSound": "Button1.wav", "Alpha": "0", "AlphaValue": "50", "NoAlphaMouse": "0",
+    "BuffObm": "1", "Size1": "0", "Size2": "1", "Size3": "0", "Size4": "0", "ReSize": "1",
+    "NoKeyboard": "0", "OnlyDisplay": "0", "ShowKeybMouse": "0", "ShowLog": "1", "ShowMem": "1",
+    "ShowBtnF": "1", "InAct": "1", "CBOkr": "1", "TypeOkr": "0", "EOkr": "3",
+}
+MODES = [
+    ("default", {}),
+    ("sound on", {"Sound": "1", "FileSound": "Button1.wav"}),
+    ("optimal preset", OPTIMAL),
+    ("size 4", {"Size2": "0", "Size4": "1"}),
+    ("ShowBtnF", {"ShowBtnF": "1"}),
+]
+MINIMAL = "minimal Qt window"
 
 
 class MapWatch:
@@ -71,23 +107,197 @@ def rss_mib(pid):
     return float("nan")
 
 
-def one_run(watch, program, env):
+def per_task(pid, reader):
+    values = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            values[task] = reader(f"/proc/{pid}/task/{task}")
+        except OSError:
+            pass  # a thread that has just ended
+    return values
+
+
+def task_totals(pid, reader):
+    return sum(per_task(pid, reader).values())
+
+
+def cpu_ms(pid):
+    """CPU time of every thread of the process so far (the scheduler's nanoseconds)."""
+    return task_totals(pid, lambda t: int(open(f"{t}/schedstat").read().split()[0])) / 1e6
+
+
+def context_switches(pid):
+    """Each wake-up of a sleeping thread adds one; by thread, so that one that ends is not taken
+    off the count."""
+    def of_task(t):
+        return sum(int(line.split()[1]) for line in open(f"{t}/status") if "ctxt_switches" in line)
+    return per_task(pid, of_task)
+
+
+class Pointer:
+    """Presses through XTest on the display, timed right after the request has been flushed."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XWarpPointer.argtypes = ([ctypes.c_void_p] + [ctypes.c_ulong] * 2 + [ctypes.c_int] * 2 +
+                                          [ctypes.c_uint] * 2 + [ctypes.c_int] * 2)
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def move(self, x, y):
+        self.x11.XWarpPointer(self.display, 0, self.root, 0, 0, 0, 0, x, y)
+        self.x11.XFlush(self.display)
+
+    def click(self):
+        """Presses and releases the first button; the moment of the press."""
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.x11.XFlush(self.display)
+        pressed = time.monotonic()
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
+        return pressed
+
+
+class SinkMonitor:
+    """The onsets of the sounds on the null sink, from its monitor read by parec in small pieces:
+    each sample's time is the arrival of its piece less the samples after it."""
+    RATE = 44100
+    LOUD = 300
+
+    def __init__(self):
+        self.proc = subprocess.Popen(["parec", "--device=bench_sink.monitor", "--format=s16le",
+                                      f"--rate={self.RATE}", "--channels=1", "--raw", "--latency-msec=2"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.onsets = []
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+
+    def read(self):
+        fd = self.proc.stdout.fileno()
+        quiet = self.RATE
+        while True:
+            data = os.read(fd, 8192)
+            now = time.monotonic()
+            if not data:
+                return
+            samples = struct.unpack(f"<{len(data) // 2}h", data[:len(data) // 2 * 2])
+            for i, sample in enumerate(samples):
+                if abs(sample) > self.LOUD:
+                    if quiet > self.RATE // 50:  # 20 ms of silence part two sounds
+                        with self.lock:
+                            self.onsets.append(now - (len(samples) - i) / self.RATE)
+                    quiet = 0
+                else:
+                    quiet += 1
+
+    def count(self):
+        with self.lock:
+            return len(self.onsets)
+
+    def onset_after(self, index, deadline):
+        while time.monotonic() < deadline:
+            with self.lock:
+                if len(self.onsets) > index:
+                    return self.onsets[index]
+            time.sleep(0.001)
+        return None
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def start(watch, program, env):
     watch.drain()
-    start = time.monotonic()
+    begun = time.monotonic()
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             cwd=os.path.dirname(program))
-    mapped = watch.wait_for_map(start + TIMEOUT_S)
+    mapped = watch.wait_for_map(begun + TIMEOUT_S)
+    cpu = cpu_ms(proc.pid) if mapped is not None else None
     if mapped is None:
         proc.kill()
         proc.wait()
         raise RuntimeError(f"{program}: no window mapped within {TIMEOUT_S} s")
-    time.sleep(SETTLE_S)
-    rss = rss_mib(proc.pid)
+    return proc, (mapped - begun) * 1000.0, cpu
+
+
+def end(proc):
     asked = time.monotonic()
     proc.send_signal(signal.SIGTERM)
     proc.wait(timeout=TIMEOUT_S)
-    ended = time.monotonic()
-    return (mapped - start) * 1000.0, rss, (ended - asked) * 1000.0
+    return (time.monotonic() - asked) * 1000.0
+
+
+def one_run(watch, program, env):
+    proc, wall, cpu = start(watch, program, env)
+    time.sleep(SETTLE_S)
+    rss = rss_mib(proc.pid)
+    return wall, cpu, rss, end(proc)
+
+
+def idle_wakeups(watch, program, env, pointer, seconds):
+    proc, _, _ = start(watch, program, env)
+    time.sleep(SETTLE_S)
+    pointer.move(*KEY_5)
+    pointer.click()
+    pointer.move(1200, 1000)
+    time.sleep(IDLE_SETTLE_S)
+    before = context_switches(proc.pid)
+    time.sleep(seconds)
+    woke = sum(n - before.get(task, 0) for task, n in context_switches(proc.pid).items())
+    end(proc)
+    return woke
+
+
+def click_latencies(watch, program, env, pointer, clicks):
+    """The first click of a start, then clicks a short and a long pause apart (the sink
+    suspended in between either way; after the long one the server has suspended its sink too)."""
+    monitor = SinkMonitor()
+    proc, _, _ = start(watch, program, env)
+    try:
+        time.sleep(SETTLE_S)
+        pointer.move(*KEY_5)
+        time.sleep(0.3)
+        latencies = {"first click": [], "0.3 s after the last": [], "2 s after the last": []}
+        for i in range(clicks + 1):
+            kind = "first click" if i == 0 else ("0.3 s after the last" if i % 2 else "2 s after the last")
+            if i:
+                time.sleep(0.3 if i % 2 else 2.0)
+            seen = monitor.count()
+            pressed = pointer.click()
+            onset = monitor.onset_after(seen, pressed + 2.0)
+            if onset is not None:
+                latencies[kind].append((onset - pressed) * 1000.0)
+            time.sleep(0.15)  # the click is over
+        return latencies
+    finally:
+        end(proc)
+        monitor.close()
+
+
+def mode_files(watch, calculator, env, ini):
+    """Each mode's whole sys.ini: its settings written, then completed by a start of the calculator
+    (which also warms the caches), so that no timed start has to write the file."""
+    files = {}
+    for name, settings in MODES:
+        with open(ini, "wb") as f:
+            f.write(b"[Settings]\r\n" + b"".join(f"{k}={v}\r\n".encode() for k, v in settings.items()))
+        one_run(watch, calculator, env)
+        with open(ini, "rb") as f:
+            files[name] = f.read()
+    return files
+
+
+def put(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def large_file_runs(watch, calculator, env, mib, runs):
@@ -110,10 +320,7 @@ def large_file_runs(watch, calculator, env, mib, runs):
         make()
         time.sleep(2.5)  # a file written some time ago, not one still changing
         measured = [one_run(watch, calculator, env) for _ in range(runs)]
-        rows.append((f"calculator, {mib} MiB {name}",
-                     f"{statistics.median(m[0] for m in measured):.0f}",
-                     f"{statistics.median(m[1] for m in measured):.1f}",
-                     f"{statistics.median(m[2] for m in measured):.0f}"))
+        rows.append((f"calculator, {mib} MiB {name}", measured))
     with open(ini, "wb") as f:
         f.write(ordinary)
     if os.path.exists(log):
@@ -125,41 +332,79 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--markdown", action="store_true")
+    parser.add_argument("--idle-seconds", type=int, default=30)
+    parser.add_argument("--clicks", type=int, default=20)
     parser.add_argument("--large-files", type=int, default=0, metavar="MB")
     parser.add_argument("calculator")
     parser.add_argument("minimal")
     args = parser.parse_args()
 
     env = dict(os.environ, CALC_NO_MESSAGE_BOXES="1")
-    programs = [("calculator", os.path.abspath(args.calculator)), ("minimal Qt window", os.path.abspath(args.minimal))]
+    calculator = os.path.abspath(args.calculator)
+    minimal = os.path.abspath(args.minimal)
+    ini = os.path.join(os.path.dirname(calculator), "Sys", "sys.ini")
     watch = MapWatch()
+    pointer = Pointer()
+    load = os.getloadavg()
     try:
-        for _, program in programs:  # warm the caches; the calculator writes its sys.ini
-            one_run(watch, program, env)
-        results = {name: [] for name, _ in programs}
+        files = mode_files(watch, calculator, env, ini)
+        one_run(watch, minimal, env)  # warm the caches
+        results = {name: [] for name, _ in MODES}
+        results[MINIMAL] = []
         for _ in range(args.runs):
-            for name, program in programs:
-                results[name].append(one_run(watch, program, env))
-        large = large_file_runs(watch, programs[0][1], env, args.large_files, 3) if args.large_files else []
+            for name, _ in MODES:
+                put(ini, files[name])
+                results[name].append(one_run(watch, calculator, env))
+            results[MINIMAL].append(one_run(watch, minimal, env))
+        wakeups = {}
+        if args.idle_seconds > 0:
+            for name, _ in MODES:
+                put(ini, files[name])
+                wakeups[name] = idle_wakeups(watch, calculator, env, pointer, args.idle_seconds)
+            wakeups[MINIMAL] = idle_wakeups(watch, minimal, env, pointer, args.idle_seconds)
+        latencies = {}
+        if os.environ.get("PULSE_SERVER") and args.clicks > 0:
+            put(ini, files["sound on"])
+            latencies = click_latencies(watch, calculator, env, pointer, args.clicks)
+        put(ini, files["default"])
+        large = large_file_runs(watch, calculator, env, args.large_files, 3) if args.large_files else []
     finally:
         watch.close()
 
-    med = {name: [statistics.median(r[i] for r in runs) for i in range(3)] for name, runs in results.items()}
-    ratio = med["calculator"][0] / med["minimal Qt window"][0]
-    rows = [(name, f"{m[0]:.0f}", f"{m[1]:.1f}", f"{m[2]:.0f}") for name, m in med.items()] + large
-    header = ("program", "exec → mapped, ms", "RSS after start, MiB", "SIGTERM → end, ms")
+    def medians(runs):
+        return [statistics.median(r[i] for r in runs) for i in range(4)]
+
+    floor = medians(results[MINIMAL])
+    header = ("program", "exec → mapped, ms", "× minimal", "CPU to mapped, ms", "× minimal",
+              "RSS after start, MiB", "SIGTERM → end, ms", f"wake-ups in {args.idle_seconds} s idle")
+    rows = []
+    for name, runs in list(results.items()) + large:
+        m = medians(runs)
+        rows.append((name, f"{m[0]:.0f}", f"{m[0] / floor[0]:.2f}", f"{m[1]:.1f}", f"{m[1] / floor[1]:.2f}",
+                     f"{m[2]:.1f}", f"{m[3]:.0f}", str(wakeups[name]) if name in wakeups else "–"))
+    note = (f"Medians of {args.runs} starts of each, in turn; load average at the start "
+            f"{load[0]:.2f} {load[1]:.2f} {load[2]:.2f}, at the end "
+            + " ".join(f"{v:.2f}" for v in os.getloadavg()) + ".")
+    lat_rows = [(kind, len(v), statistics.median(v), min(v), max(v)) for kind, v in latencies.items() if v]
     if args.markdown:
         print("| " + " | ".join(header) + " |")
-        print("|---|---:|---:|---:|")
+        print("|---|" + "---:|" * (len(header) - 1))
         for row in rows:
             print("| " + " | ".join(row) + " |")
-        print(f"\nMedians of {args.runs} alternate starts each; the calculator starts in {ratio:.2f}× "
-              "the minimal window's time.")
+        print(f"\n{note}")
+        if lat_rows:
+            print("\n| key click (sound on) | clicks | press → first sample, median ms | min | max |")
+            print("|---|---:|---:|---:|---:|")
+            for kind, n, med, lo, hi in lat_rows:
+                print(f"| {kind} | {n} | {med:.1f} | {lo:.1f} | {hi:.1f} |")
     else:
-        print(f"{header[0]:<32}{header[1]:>20}{header[2]:>24}{header[3]:>20}")
+        widths = (24, 18, 10, 18, 10, 21, 18, 22)
+        print("".join(f"{h:>{w}}" if i else f"{h:<{w}}" for i, (h, w) in enumerate(zip(header, widths))))
         for row in rows:
-            print(f"{row[0]:<32}{row[1]:>20}{row[2]:>24}{row[3]:>20}")
-        print(f"start ratio (calculator / minimal window): {ratio:.2f}   ({args.runs} runs each, medians)")
+            print("".join(f"{c:>{w}}" if i else f"{c:<{w}}" for i, (c, w) in enumerate(zip(row, widths))))
+        print(note)
+        for kind, n, med, lo, hi in lat_rows:
+            print(f"key click, {kind}: press → first sample median {med:.1f} ms (min {lo:.1f}, max {hi:.1f}, {n} clicks)")
     return 0
 
 

@@ -138,8 +138,8 @@ void SettingsBinder::settingChanged(Setting id)
             m_to.platform.removeAutostart(kAutorunName);
         break;
     case Setting::Sound:
-        // Switched on: the audio back end is loaded now rather than at the first key. Either way
-        // the player's file, when there is one, sounds once.
+        // Switched on: the audio back end is made ready before the first key. Either way the
+        // player's file, when there is one, sounds once.
         if (m_store.flag(Setting::Sound))
             m_to.keySound.prepare();
         m_to.keySound.playOnce();

@@ -3,9 +3,14 @@
 #include "platform/System.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QString>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 #include <atomic>
 
@@ -91,8 +96,29 @@ void KeySound::openPendingFile()
 
 void KeySound::prepare()
 {
-    if (player())
-        openPendingFile();
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    if (std::any_of(windows.begin(), windows.end(), [](const QWindow* w) { return w->isExposed(); })) {
+        QTimer::singleShot(0, this, [this] {
+            if (player())
+                openPendingFile();
+        });
+        return;
+    }
+    // At the start: not before a window is on the screen.
+    if (!m_waitingForWindow) {
+        m_waitingForWindow = true;
+        qApp->installEventFilter(this);
+    }
+}
+
+bool KeySound::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && m_waitingForWindow) {
+        m_waitingForWindow = false;
+        qApp->removeEventFilter(this);
+        prepare();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void KeySound::playOnce()

@@ -16,7 +16,7 @@ namespace calc {
 // The key click: one player holding one wave file. The audio back end (Qt Multimedia and the
 // wave decoder) is a library of its own, loaded the first time a sound must be prepared or
 // played; until then only the file's path is kept. So with the sound off from the start nothing
-// of the audio stack is loaded, and the start-up costs nothing more.
+// of the audio stack is loaded, and with it on the window is shown first.
 class KeySound : public QObject
 {
     Q_OBJECT
@@ -40,7 +40,10 @@ public:
     // file larger than kLargestFile is refused without being read, and leaves no file either; it
     // is reported once however often it is given.
     void open(const std::filesystem::path& file);
-    // Loads the back end (the sound was switched on), so that the first click is not late.
+    // The sound is on: the back end is loaded and the file decoded in the next idle moment (at the
+    // start, once the window is up), so that a file that cannot be played is told at once. The
+    // audio stack itself, the connection to the audio server and the stream, opens at the first
+    // click.
     void prepare();
     // Plays the file once from its start unless it is still playing; nothing without a file.
     void playOnce();
@@ -52,6 +55,9 @@ public:
     // without the library's exit work, which would wait for the server as long as it is held.
     static bool audioHeldAtEnd();
     bool backendLoaded() const { return m_player != nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     sound::SoundPlayer* player();
@@ -66,6 +72,7 @@ private:
     std::filesystem::path m_file;
     bool m_filePending = false;
     std::filesystem::path m_refusedFile;
+    bool m_waitingForWindow = false;
 };
 
 // The audio back end library beside the program in programDir.

@@ -24,6 +24,14 @@ fail() {
 prefix="$work/prefix/usr"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
+# Stripped: no symbol table left in the program or the module.
+for binary in bin/calc_tr48 lib/calc_tr48/libcalc_sound.so; do
+    [ -f "$prefix/$binary" ] || continue
+    if readelf -S "$prefix/$binary" | grep -q -E '\.symtab|\.debug_'; then
+        fail "$binary was installed with its symbol table"
+    fi
+done
+
 id=io.github.calc_tr48.Calc_TR48
 expected=(
     bin/calc_tr48

@@ -3,6 +3,7 @@
 // A private PulseAudio server with one null sink, for the sound tests: started by the test that
 // needs it, in a scratch folder of its own, anonymous over a unix socket, stopped by its own
 // process at the end. The sink's monitor is recorded with parec, so a test reads what was played.
+// As a desktop's server does, it suspends its sink once nothing has played on it for a second.
 #include "support/Wait.h"
 
 #include <QByteArray>
@@ -58,6 +59,7 @@ public:
                        {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
                         QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
                         QStringLiteral("--load=module-null-sink sink_name=test_sink"),
+                        QStringLiteral("--load=module-suspend-on-idle timeout=1"),
                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + m_socket});
         if (!m_server.waitForStarted(5000))
             return QStringLiteral("pulseaudio did not start (scripts/deps.sh installs it)");

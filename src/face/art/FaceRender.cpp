@@ -1,11 +1,12 @@
 #include "face/art/FaceRender.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include "face/geometry/FaceGeometry.h"
@@ -185,22 +186,38 @@ QByteArray artworkSvg(const QString& resourcePath)
     return f.readAll();
 }
 
+namespace {
+
+// The artwork drawn at size on transparent, through Qt's image reader for SVG: the SVG module is
+// loaded with the reader's plugin only when a picture has to be drawn, never at an ordinary start.
+QImage rasterize(const QByteArray& svg, QSize size)
+{
+    QBuffer source;
+    source.setData(svg);
+    source.open(QIODevice::ReadOnly);
+    QImageReader reader(&source, "svg");
+    reader.setScaledSize(size);
+    const QImage drawn = reader.read();
+    if (drawn.isNull() || drawn.size() != size)
+        return {};
+    return drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
 QImage renderFace(const QByteArray& svg, QSize size)
 {
     // Rendered on transparent first: the body's coverage of each edge pixel decides whether the
     // pixel belongs to the window's shape. Pixels less than half covered become the see-through
     // white; the others are put on white. Blending every edge pixel with white instead would leave
     // a ring of almost-white pixels around the body, a light halo on a dark desktop.
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
     const bool textsApart = size.width() < kNormalFaceWidth;
+    QImage img = rasterize(textsApart ? withoutTexts(svg) : svg, size);
+    if (img.isNull())
+        return {};
     {
-        QSvgRenderer renderer(textsApart ? withoutTexts(svg) : svg);
-        if (!renderer.isValid())
-            return {};
         QPainter p(&img);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        renderer.render(&p, QRectF(0, 0, size.width(), size.height()));
         if (textsApart) {
             const double sx = size.width() / static_cast<double>(kReferenceWidth);
             const double sy = size.height() / static_cast<double>(kReferenceHeight);
@@ -226,14 +243,11 @@ QImage renderFace(const QByteArray& svg, QSize size)
 
 QImage renderIcon(const QByteArray& svg, int side)
 {
-    QImage img(QSize(side, side), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        return img;
-    QPainter p(&img);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    renderer.render(&p, QRectF(0, 0, side, side));
+    QImage img = rasterize(svg, QSize(side, side));
+    if (img.isNull()) {
+        img = QImage(QSize(side, side), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+    }
     return img;
 }
 

@@ -1,5 +1,7 @@
-// The audio back end: libsndfile decodes the wave file, one Qt Multimedia sink that stays open
-// plays it, on a thread of its own. Built as a library of its own and loaded on the first need (see SoundPlayer.h).
+// The audio back end: libsndfile decodes the wave file, one Qt Multimedia sink plays it, on a
+// thread of its own. Built as a library of its own and loaded on the first need (see
+// SoundPlayer.h). The sink is opened at the first click and suspended after each one, so an idle
+// program keeps neither itself nor the audio server awake.
 #include "shell/sound/SoundPlayer.h"
 
 #include <QAudioDevice>
@@ -38,8 +40,7 @@ public:
     }
     ~SinkFeeder() override { closeSink(); }
 
-    // A sound is given; the stream is set up at once, not at the first key: a stream that has just
-    // been created takes a moment before the server plays what it is given.
+    // A sound is given; the sink waits for the first click.
     void setSound(const QByteArray& pcm, const QAudioFormat& format)
     {
         m_pcm = pcm;
@@ -49,14 +50,22 @@ public:
             closeSink();
             m_format = format;
         }
-        openSink();
     }
 
     void play()
     {
-        if (m_pcm.isEmpty() || !openSink())
+        if (m_pcm.isEmpty())
             return;
+        // Set before the sink is opened or resumed, whose state changes must not take the sound
+        // for one that has ended.
         m_next = 0;
+        m_sounding = true;
+        if (!openSink()) {
+            m_sounding = false;
+            return;
+        }
+        if (m_sink->state() == QAudio::SuspendedState)
+            m_sink->resume();
         feed();
         if (m_next < m_pcm.size())
             m_feedTimer.start();
@@ -80,6 +89,14 @@ private:
         }
         m_sink = std::make_unique<QAudioSink>(device, m_format);
         m_sink->setBufferSize(kSinkBufferBytes);
+        // A running sink is fed by the audio server's clock even with nothing to play: once the
+        // sound has run out it is suspended until the next click.
+        QObject::connect(m_sink.get(), &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+            if (state == QAudio::IdleState && m_sounding && m_next >= m_pcm.size()) {
+                m_sounding = false;
+                m_sink->suspend();
+            }
+        });
         m_device = m_sink->start();
         if (!m_device || m_sink->error() != QAudio::NoError) {
             m_device = nullptr;
@@ -97,6 +114,7 @@ private:
             m_sink->stop();
         m_device = nullptr;
         m_sink.reset();
+        m_sounding = false;
         m_silent = false;
     }
 
@@ -120,6 +138,7 @@ private:
 
     QByteArray m_pcm;
     qsizetype m_next = 0;
+    bool m_sounding = false; // written since the sink was last resumed
     QAudioFormat m_format;
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_device = nullptr;
@@ -135,7 +154,6 @@ public:
         m_thread->setObjectName(QStringLiteral("sound"));
         m_feeder->moveToThread(m_thread);
         QObject::connect(m_thread, &QThread::finished, m_feeder, &QObject::deleteLater);
-        m_thread->start();
     }
     ~QtSoundPlayer() override
     {
@@ -145,6 +163,12 @@ public:
 
     bool finish() override
     {
+        if (!m_thread->isRunning() && !m_thread->isFinished()) {
+            // Never started: nothing runs in the feeder, which goes with the player.
+            delete m_feeder;
+            m_feeder = nullptr;
+            return true;
+        }
         m_thread->quit();
         return m_thread->wait(kStopWaitMs);
     }
@@ -191,6 +215,9 @@ public:
         if (!m_open || m_feeder->silent())
             return;
         m_started.start();
+        // The thread, and with it the audio stack, starts at the first click.
+        if (!m_thread->isRunning())
+            m_thread->start();
         QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder] { feeder->play(); });
     }
 

@@ -81,6 +81,10 @@ protected:
         program->keySound().setBackendLoader([this] { return std::make_unique<RecordingPlayer>(sounds); });
         program->start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // With the sound on, the back end is made ready once the window is up.
+        if (store().flag(Setting::Sound)) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return program->keySound().backendLoaded(); }, 5000));
+        }
     }
     void openDialog()
     {

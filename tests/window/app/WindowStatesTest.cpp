@@ -344,8 +344,9 @@ TEST_F(WindowStates, NumLockMinimizesTheActiveCalculatorAndBringsItBackLeavingNu
 }
 
 // Nothing polls while nothing happens: with the default options, with the NumLock watch on (it waits
-// for the keyboard's indicator events), and with the options that follow the pointer (they wait for
-// the window's enter and leave events).
+// for the keyboard's indicator events), with the options that follow the pointer (they wait for
+// the window's enter and leave events), and with the key sound on (its stream opens at the first
+// click).
 TEST_F(WindowStates, AnIdleProgramNeverWakesUp)
 {
     const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> cases = {
@@ -353,6 +354,7 @@ TEST_F(WindowStates, AnIdleProgramNeverWakesUp)
         {"NumLock", {{"NumLock", "1"}}},
         {"NoAlphaMouse", {{"Alpha", "1"}, {"AlphaValue", "50"}, {"NoAlphaMouse", "1"}}},
         {"ShowKeybMouse", {{"ShowKeybMouse", "1"}, {"OnlyDisplay", "1"}}},
+        {"Sound and NoAlphaMouse", {{"Sound", "1"}, {"Alpha", "1"}, {"AlphaValue", "50"}, {"NoAlphaMouse", "1"}}},
     };
     for (const auto& [name, settings] : cases) {
         SCOPED_TRACE(name);

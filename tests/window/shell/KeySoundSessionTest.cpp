@@ -1,6 +1,6 @@
 // The key sound of the real program against a private PulseAudio server with a null sink: what
 // the sink's monitor records is what the program played. With the sound off, no audio library is
-// even mapped into the program.
+// even mapped into the program; with it on, the program sleeps between clicks.
 #include "face/geometry/HitMap.h"
 #include "support/PulseServer.h"
 #include "support/RealProgramFixture.h"
@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace calc {
@@ -68,14 +68,13 @@ protected:
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
 
-    void startWith(const char* sound, const char* file)
+    void startWith(const char* sound, const char* file, const std::string& moreSettings = {})
     {
         QFile ini(m_folder.iniPath());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        QTextStream(&ini) << "[Settings]\r\nSound=" << sound << "\r\nFileSound=" << file << "\r\n";
+        QTextStream(&ini) << "[Settings]\r\nSound=" << sound << "\r\nFileSound=" << file << "\r\n"
+                          << QString::fromStdString(moreSettings);
         ini.close();
-        m_soundOn = std::string_view(sound) == "1";
-        m_goesQuiet = !m_soundOn;
         ASSERT_NO_FATAL_FAILURE(launch(m_pulse.clientEnvironment()));
         ASSERT_NO_FATAL_FAILURE(moveAside());
     }
@@ -96,13 +95,10 @@ protected:
         xdotool(args);
     }
 
-    // The sink's sound around the action, and `tailMs` of it after the action.
-    std::vector<std::int16_t> record(const std::function<void()>& action, int tailMs = 700)
+    // The sink's sound around the action, and `tailMs` of it after the action (the first click
+    // opens the program's stream, which takes a moment).
+    std::vector<std::int16_t> record(const std::function<void()>& action, int tailMs = 1500)
     {
-        // The program opens its sound stream while it loads the settings (with the sound on).
-        if (m_soundOn) {
-            EXPECT_TRUE(waitUntil([&] { return m_pulse.hasStream(); })) << "the program opened no sound stream";
-        }
         EXPECT_TRUE(m_pulse.startRecording()) << "the recorder took nothing";
         EXPECT_TRUE(m_pulse.recordOn(300));
         action();
@@ -117,12 +113,12 @@ protected:
     }
 
     PulseServer m_pulse;
-    bool m_soundOn = false;
 };
 
 TEST_F(KeySoundSession, AKeyPressPlaysTheShippedClick)
 {
     ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav"));
+    EXPECT_FALSE(m_pulse.hasStream()) << "the stream was opened before the first click";
     pointAt(QPoint(133, 250));
     const auto samples = record([this] { clickKeysApart({"5"}, 0); });
     EXPECT_GT(PulseServer::loudSamples(samples, 300), PulseServer::kRate / 1000 * 5)
@@ -143,6 +139,26 @@ TEST_F(KeySoundSession, ASecondKeyWhileTheSoundPlaysMakesNoSoundOfItsOwn)
     EXPECT_LT(loud, expected * 115 / 100);
 }
 
+// Between clicks the stream is held but stopped: once the server has suspended its idle sink, as a
+// desktop's does, nothing wakes the program, also with the hover look waiting for the pointer; the
+// next click sounds again.
+TEST_F(KeySoundSession, AfterAClickTheProgramSleepsUntilTheNextKey)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav", "Alpha=1\r\nAlphaValue=50\r\nNoAlphaMouse=1\r\n"));
+    pointAt(QPoint(133, 250));
+    const auto first = record([this] { clickKeysApart({"5"}, 0); });
+    EXPECT_GT(PulseServer::loudSamples(first, 300), PulseServer::kRate / 1000 * 5) << "the first click was not heard";
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("1000")}); // away from the window
+    // Ten seconds on end without a wake-up; the bound leaves room for a slow machine.
+    EXPECT_TRUE(m_copy->waitUntilQuiet(10000, 60000)) << "the program kept waking up after the click";
+    EXPECT_TRUE(m_pulse.hasStream()) << "the stream was closed, not suspended";
+
+    pointAt(QPoint(133, 250));
+    const auto second = record([this] { clickKeysApart({"6"}, 0); });
+    EXPECT_GT(PulseServer::loudSamples(second, 300), PulseServer::kRate / 1000 * 5)
+        << "the click after the pause was not heard";
+}
+
 TEST_F(KeySoundSession, WithTheSoundOffNothingPlaysAndNoAudioLibraryIsMapped)
 {
     ASSERT_NO_FATAL_FAILURE(startWith("0", "Button1.wav"));
@@ -151,7 +167,9 @@ TEST_F(KeySoundSession, WithTheSoundOffNothingPlaysAndNoAudioLibraryIsMapped)
     EXPECT_EQ(PulseServer::loudSamples(samples, 0), 0);
     const QString mapped = maps();
     ASSERT_FALSE(mapped.isEmpty());
-    for (const char* library : {"libcalc_sound", "libQt6Multimedia", "libpulse", "libsndfile", "libasound"})
+    // Nor is the SVG module, which only a face drawn at run time needs.
+    for (const char* library :
+         {"libcalc_sound", "libQt6Multimedia", "libpulse", "libsndfile", "libasound", "libQt6Svg"})
         EXPECT_FALSE(mapped.contains(QLatin1String(library))) << library;
 }
 
