@@ -1,7 +1,7 @@
 // The audio back end: libsndfile decodes the wave file, one Qt Multimedia sink plays it, on a
 // thread of its own. Built as a library of its own and loaded on the first need (see
-// SoundPlayer.h). The sink is opened once the sound is there and suspended until a click, and again
-// after each one, so an idle program keeps neither itself nor the audio server awake.
+// SoundPlayer.h). The sink is opened at the first click and suspended after each one, so an idle
+// program keeps neither itself nor the audio server awake.
 #include "shell/sound/SoundPlayer.h"
 
 #include <QAudioDevice>
@@ -69,16 +69,6 @@ public:
         feed();
         if (m_next < m_pcm.size())
             m_feedTimer.start();
-    }
-
-    // Opens the sink ahead of the first click and lets it sleep at once: opening it takes the audio
-    // stack hundreds of milliseconds, which the first click would otherwise wait for.
-    void prepare()
-    {
-        if (m_pcm.isEmpty() || m_sounding || !openSink())
-            return;
-        if (m_sink->state() != QAudio::SuspendedState)
-            m_sink->suspend();
     }
 
     // Whether the device could not be opened: the player is silent for the rest of the run.
@@ -210,14 +200,7 @@ public:
             pcm.append(QByteArray(kSinkBufferBytes - pcm.size(), '\0'));
         m_started.invalidate();
         m_open = true;
-        // The thread, and with it the audio stack, starts once a sound is there (after the window is
-        // up): the sink is ready and asleep before the first click.
-        if (!m_thread->isRunning())
-            m_thread->start();
-        QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder, pcm, format] {
-            feeder->setSound(pcm, format);
-            feeder->prepare();
-        });
+        QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder, pcm, format] { feeder->setSound(pcm, format); });
         return {};
     }
 
@@ -232,6 +215,9 @@ public:
         if (!m_open || m_feeder->silent())
             return;
         m_started.start();
+        // The thread, and with it the audio stack, starts at the first click.
+        if (!m_thread->isRunning())
+            m_thread->start();
         QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder] { feeder->play(); });
     }
 
