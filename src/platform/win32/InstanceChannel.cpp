@@ -316,6 +316,11 @@ Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view 
             !::WaitNamedPipeW(name.c_str(), static_cast<DWORD>(millisecondsLeft(deadline) + 1)))
             return {};
     }
+    // The running copy is asked to come to the front, which Windows allows only to the program the
+    // user works in (this one, just started): it lends that right to the running copy first.
+    ULONG server = 0;
+    if (::GetNamedPipeServerProcessId(pipe, &server))
+        ::AllowSetForegroundWindow(server);
     Exchange exchange;
     OVERLAPPED overlapped{};
     overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
