@@ -89,15 +89,17 @@ protected:
     {
         const QString tree = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
         static const QRegularExpression icon(
-            QStringLiteral("\"Calc_TR48\": \\(\"calc_tr48\" "
+            QStringLiteral("(0x[0-9a-f]+) \"Calc_TR48\": \\(\"calc_tr48\" "
                            "\"Calc_TR48\"\\)\\s+(\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+\\s+\\+(\\d+)\\+(\\d+)"));
         auto it = icon.globalMatch(tree);
         while (it.hasNext()) {
             const auto m = it.next();
-            const int w = m.captured(1).toInt();
-            const int h = m.captured(2).toInt();
-            if (w < 100 && h < 100) // not the calculator's own window
-                return QStringLiteral("%1 %2").arg(m.captured(3).toInt() + w / 2).arg(m.captured(4).toInt() + h / 2);
+            const int w = m.captured(2).toInt();
+            const int h = m.captured(3).toInt();
+            // Not the calculator's own window, and only once the tray has embedded and shown the icon:
+            // before that a click lands on the tray itself.
+            if (w < 100 && h < 100 && mapState(m.captured(1)) == QStringLiteral("IsViewable"))
+                return QStringLiteral("%1 %2").arg(m.captured(4).toInt() + w / 2).arg(m.captured(5).toInt() + h / 2);
         }
         return QString();
     }
