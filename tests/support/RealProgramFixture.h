@@ -77,7 +77,9 @@ protected:
         // stored place), is over once the program has gone quiet: only then is the window the
         // test's to move.
         if (m_goesQuiet) {
-            ASSERT_TRUE(m_copy->waitUntilQuiet(1000)) << "the program did not go quiet after its start";
+            // A start under the sanitizers on a loaded machine, loading the audio stack, takes long.
+            ASSERT_TRUE(m_copy->waitUntilQuiet(1000, 2 * kPatienceMs))
+                << "the program did not go quiet after its start";
         }
 
         // The window manager puts the window in a frame of its own; the pointer reports either.

@@ -75,6 +75,9 @@ protected:
         QTextStream(&ini) << "[Settings]\r\nSound=" << sound << "\r\nFileSound=" << file << "\r\n"
                           << QString::fromStdString(moreSettings);
         ini.close();
+        // The pointer away from where the window opens: the hover look then has nothing to follow
+        // while the start is waited out.
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("1000")});
         ASSERT_NO_FATAL_FAILURE(launch(m_pulse.clientEnvironment()));
         ASSERT_NO_FATAL_FAILURE(moveAside());
     }
