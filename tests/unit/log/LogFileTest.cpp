@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -296,7 +295,8 @@ TEST_F(LogFileTest, ALineLongerThanTheCalculatorWritesIsDroppedAndTheOthersKept)
     }
 }
 
-TEST_F(LogFileTest, AHundredMegabyteLineCostsLessThanASecond)
+// How long this takes is the start-up benchmark's to measure (--large-files), not a test's.
+TEST_F(LogFileTest, AHundredMegabyteLineIsDroppedAndTheLinesAroundItKept)
 {
     std::string bytes = "1 +\r\n";
     bytes += std::string(100u * 1024 * 1024, '7');
@@ -304,12 +304,9 @@ TEST_F(LogFileTest, AHundredMegabyteLineCostsLessThanASecond)
     writeBytes(bytes);
     bytes = {};
 
-    const auto started = std::chrono::steady_clock::now();
     MemoLog memo;
     ASSERT_TRUE(loadLogFile(file, memo));
     ASSERT_TRUE(saveLogFile(file, memo));
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(memo.lines(), (Lines{"1 +", "2 =", ""}));
     EXPECT_EQ(readBytes(), "1 +\r\n2 =\r\n\r\n");
 }
