@@ -15,9 +15,9 @@ import random
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("batch_lines", os.path.join(here, "batch-lines.py"))
-batch_lines = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(batch_lines)
+module_source = importlib.util.spec_from_file_location("batch_lines", os.path.join(here, "batch-lines.py"))
+batch_lines = importlib.util.module_from_spec(module_source)
+module_source.loader.exec_module(batch_lines)
 
 DIGITS = "0123456789"
 
