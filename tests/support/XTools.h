@@ -29,6 +29,25 @@ inline QString xdotool(const QStringList& args)
     return runTool(QStringLiteral("xdotool"), args);
 }
 
+// How many workspaces the window manager has.
+inline int workspaceCount()
+{
+    return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS")})
+        .section(QLatin1Char('='), 1)
+        .trimmed()
+        .toInt();
+}
+
+// The tests that move between workspaces ask for four where there is only one. False when the
+// window manager keeps one all the same.
+inline bool haveSeveralWorkspaces()
+{
+    if (workspaceCount() >= 2)
+        return true;
+    xdotool({QStringLiteral("set_num_desktops"), QStringLiteral("4")});
+    return waitUntil([] { return workspaceCount() >= 2; });
+}
+
 inline QString xprop(const QString& window, const QString& property)
 {
     return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, property});

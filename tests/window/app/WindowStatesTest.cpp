@@ -167,16 +167,7 @@ TEST_F(WindowStates, WithTrayTheWindowGoesIntoTheTrayAndAClickOnTheIconBringsItB
 // workspace the user is on, and its menu offers to minimize it again.
 TEST_F(WindowStates, BroughtBackFromAnotherWorkspaceTheWindowShowsThere)
 {
-    const auto desktops = [] {
-        return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS")})
-            .section(QLatin1Char('='), 1)
-            .trimmed()
-            .toInt();
-    };
-    if (desktops() < 2) {
-        xdotool({QStringLiteral("set_num_desktops"), QStringLiteral("4")});
-        ASSERT_TRUE(waitUntil([&] { return desktops() >= 2; })) << "the window manager keeps one workspace";
-    }
+    ASSERT_TRUE(test::haveSeveralWorkspaces()) << "the window manager keeps one workspace";
     const auto goToDesktop = [](int n) {
         xdotool({QStringLiteral("set_desktop"), QString::number(n)});
         ASSERT_TRUE(waitUntil([n] { return xdotool({QStringLiteral("get_desktop")}) == QString::number(n); }));
@@ -216,7 +207,7 @@ TEST_F(WindowStates, BroughtBackFromAnotherWorkspaceTheWindowShowsThere)
         const int from = desktopOfWindow().toInt();
         ASSERT_NO_FATAL_FAILURE(chooseMinimizeItem());
         ASSERT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsUnMapped"); }));
-        to = (from + 1) % desktops();
+        to = (from + 1) % test::workspaceCount();
         ASSERT_NO_FATAL_FAILURE(goToDesktop(to));
 
         wayBack();

@@ -269,21 +269,12 @@ TEST_F(SettingsSession, EscapeInTheSoundFileChooserClosesOnlyTheChooser)
 // to the workspace the user is on.
 TEST_F(SettingsSession, APressOnTheCalculatorBringsBackTheSettingsWindowOutOfSight)
 {
-    const auto desktops = [] {
-        return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS")})
-            .section(QLatin1Char('='), 1)
-            .trimmed()
-            .toInt();
-    };
-    if (desktops() < 2) {
-        xdotool({QStringLiteral("set_num_desktops"), QStringLiteral("4")});
-        ASSERT_TRUE(waitUntil([&] { return desktops() >= 2; })) << "the window manager keeps one workspace";
-    }
+    ASSERT_TRUE(test::haveSeveralWorkspaces()) << "the window manager keeps one workspace";
     const QString here = xdotool({QStringLiteral("get_desktop")});
     const QString dialog = openSettingsByF7();
     ASSERT_FALSE(dialog.isEmpty());
 
-    const QString elsewhere = QString::number((here.toInt() + 1) % desktops());
+    const QString elsewhere = QString::number((here.toInt() + 1) % test::workspaceCount());
     xdotool({QStringLiteral("set_desktop_for_window"), dialog, elsewhere});
     ASSERT_TRUE(waitUntil([&] { return test::mapState(dialog) == QStringLiteral("IsUnMapped"); }))
         << "the window manager did not send the settings window away";
