@@ -12,9 +12,6 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include <algorithm>
-#include <cmath>
-
 namespace calc::face {
 
 namespace {
@@ -27,25 +24,6 @@ QRect primaryScreenGeometry()
     if (QScreen* s = QGuiApplication::primaryScreen())
         return s->geometry();
     return QRect(0, 0, 1280, 1024);
-}
-
-// The face one window pixel per picture pixel, as the window's shape is set in window pixels: a
-// face drawn for another ratio is read at the middle of each window pixel.
-QImage logicalShapePicture(const QImage& face, QSize size)
-{
-    if (face.size() == size)
-        return face;
-    QImage sampled(size, QImage::Format_RGB32);
-    const double sx = face.width() / static_cast<double>(size.width());
-    const double sy = face.height() / static_cast<double>(size.height());
-    for (int y = 0; y < size.height(); ++y) {
-        const int fy = std::min(face.height() - 1, static_cast<int>((y + 0.5) * sy));
-        const auto* from = reinterpret_cast<const QRgb*>(face.constScanLine(fy));
-        auto* to = reinterpret_cast<QRgb*>(sampled.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            to[x] = from[std::min(face.width() - 1, static_cast<int>((x + 0.5) * sx))];
-    }
-    return sampled;
 }
 
 } // namespace
@@ -79,7 +57,7 @@ CalcWindow::CalcWindow(LogViewModel& logView, QWidget* parent)
 
 void CalcWindow::showEvent(QShowEvent* event)
 {
-    if (m_face.isNull())
+    if (m_picture.isNull())
         layOut(m_layout.size, m_screen, m_hoverFullFace);
     if (!m_overlay.windowShown()) {
         // The controls come just after the window's first mapping, in time for its first paint.
@@ -111,7 +89,7 @@ void CalcWindow::renderIndicator()
 {
     const QRect old = indicatorRect();
     m_indicator = m_indicatorRenderer.draw(m_indicatorValue, m_layout.size, m_screen.height(),
-                                           m_settings.inactiveSegments, m_ratio);
+                                           m_settings.inactiveSegments, m_picture.ratio());
     m_indicatorPos = IndicatorRenderer::place(m_layout.size, m_layout.width, m_layout.height, m_faceTop);
     refreshOverlay();
     update(old.united(indicatorRect()));
@@ -187,12 +165,9 @@ void CalcWindow::layOut(int size, const QRect& screen, bool hoverFullFace)
     m_hoverFullFace = hoverFullFace;
     m_logView.setFaceSize(size, screen.height());
     m_layout = computeLayout(size, screen.height());
-    m_ratio = screenRatio();
-    m_face = m_art.upAt(faceSize(), m_ratio);
-    m_pressedLook = QImage();
-    m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize(), m_ratio);
+    m_picture.drawFor(faceSize(), screenRatio());
 
-    m_overlay.setDevicePixelRatio(m_ratio);
+    m_overlay.setDevicePixelRatio(m_picture.ratio());
     m_overlay.place(m_layout);
     m_form = chooseFaceForm(m_hoverFullFace, m_settings.noKeyboard, m_settings.onlyDisplay);
     m_faceTop = m_layout.faceTop(m_form);
@@ -220,48 +195,34 @@ void CalcWindow::updateMask()
         m_deviceShape = QRegion();
         return;
     }
-    if (m_face.isNull())
+    if (m_picture.isNull())
         return; // not laid out yet
     // White is see-through: only the calculator's body (and the window buttons over it) is shown.
     QList<QRect> buttons;
     for (QWidget* w : m_overlay.windowButtons())
         if (w->isVisibleTo(this))
             buttons.append(w->geometry());
-    if (const auto shape = m_shape.changedShape(logicalShapePicture(m_face, faceSize()), m_faceTop,
-                                                QSize(m_layout.width, height()), buttons)) {
+    if (const auto shape =
+            m_shape.changedShape(m_picture.inWindowPixels(), m_faceTop, QSize(m_layout.width, height()), buttons)) {
         setMask(*shape);
-        if (m_ratio != 1.0) {
-            // The window system takes the shape in window pixels scaled up, a step of several
-            // device pixels at the body's edge: the face's own pixels give the finer one.
-            const auto device = [this](int v) { return static_cast<int>(std::lround(v * m_ratio)); };
-            m_deviceShape = windowShape(m_face, device(m_faceTop), QSize(device(width()), device(height())));
-            for (const QRect& b : buttons)
-                m_deviceShape +=
-                    QRectF(b.x() * m_ratio, b.y() * m_ratio, b.width() * m_ratio, b.height() * m_ratio).toAlignedRect();
-        } else {
-            m_deviceShape = QRegion();
-        }
+        // The window system takes the shape in window pixels scaled up, a step of several device
+        // pixels at the body's edge: the face's own pixels give the finer one.
+        m_deviceShape = m_picture.deviceShape(m_faceTop, size(), buttons);
     }
     // Sent at every call: the toolkit sets its own shape again when it makes the native window.
     if (!m_deviceShape.isEmpty() && testAttribute(Qt::WA_WState_Created))
         emit deviceShapeChanged(m_deviceShape);
 }
 
-qreal CalcWindow::screenRatio() const
-{
-    return devicePixelRatioF();
-}
-
 void CalcWindow::followDevicePixelRatio()
 {
-    if (m_face.isNull() || screenRatio() == m_ratio)
+    if (m_picture.isNull() || screenRatio() == m_picture.ratio())
         return;
-    m_ratio = screenRatio();
-    m_face = m_art.upAt(faceSize(), m_ratio);
-    m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize(), m_ratio);
-    if (!m_pressedLook.isNull())
+    const bool pressed = m_picture.pressed();
+    m_picture.drawFor(faceSize(), screenRatio());
+    if (pressed)
         drawPressedKey(true);
-    m_overlay.setDevicePixelRatio(m_ratio);
+    m_overlay.setDevicePixelRatio(m_picture.ratio());
     refreshOverlay();
     renderIndicator();
     m_shape.forget();
@@ -272,40 +233,6 @@ void CalcWindow::followDevicePixelRatio()
 // ---------------------------------------------------------------------------------------------
 // Keys drawn pressed and released
 
-QRect CalcWindow::pressedKeyArea() const
-{
-    if (!m_heldKey.key())
-        return QRect();
-    const KeyRect& k = *m_heldKey.key();
-    return FaceArt::keyArea(k.left, k.top, k.right, k.bottom, faceSize(), m_ratio);
-}
-
-QRect CalcWindow::toWindow(const QRect& facePixels) const
-{
-    if (m_ratio == 1.0)
-        return facePixels.translated(0, m_faceTop);
-    const QRectF r(facePixels.x() / m_ratio, facePixels.y() / m_ratio, facePixels.width() / m_ratio,
-                   facePixels.height() / m_ratio);
-    return r.toAlignedRect().translated(0, m_faceTop);
-}
-
-QImage CalcWindow::shownFace() const
-{
-    if (m_pressedLook.isNull())
-        return m_face;
-    QImage shown = m_face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    shown.setDevicePixelRatio(1.0);
-    QImage look = m_pressedLook;
-    look.setDevicePixelRatio(1.0);
-    {
-        QPainter p(&shown);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(m_pressedArea.topLeft(), look);
-    }
-    shown.setDevicePixelRatio(m_ratio);
-    return shown.convertToFormat(m_face.format());
-}
-
 void CalcWindow::showPressedKey()
 {
     drawPressedKey(true);
@@ -315,15 +242,10 @@ void CalcWindow::drawPressedKey(bool pressed)
 {
     if (!m_heldKey.key())
         return;
-    const QRect area = pressedKeyArea();
-    if (pressed) {
-        m_pressedArea = area.intersected(m_face.rect());
-        m_pressedLook = m_art.pressedLook(faceSize(), m_ratio, m_pressedArea);
-    } else {
-        m_pressedLook = QImage();
-    }
+    const KeyRect& key = *m_heldKey.key();
+    const QRect area = pressed ? m_picture.press(key) : m_picture.release(key);
     refreshOverlay();
-    update(toWindow(area));
+    update(area.translated(0, m_faceTop));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,31 +261,13 @@ bool CalcWindow::event(QEvent* event)
 
 void CalcWindow::paintEvent(QPaintEvent* event)
 {
-    if (m_face.isNull())
+    if (m_picture.isNull())
         return;
-    if (screenRatio() != m_ratio)
+    if (screenRatio() != m_picture.ratio())
         followDevicePixelRatio();
-    if (m_pressedLookPending) {
-        // A pressed look that must be drawn from the artwork is drawn in the idle moment after
-        // this paint, not at the first press; a ready-made one is read at the press.
-        m_pressedLookPending = false;
-        QTimer::singleShot(0, this, [this] { m_art.preparePressedLook(faceSize(), m_ratio); });
-    }
+    m_picture.prepareAfterPaint(this);
     QPainter painter(this);
-    if (m_ratio == 1.0) {
-        for (const QRect& r : event->region()) {
-            const QRect source = r.translated(0, -m_faceTop);
-            painter.drawImage(r.topLeft(), m_face, source);
-        }
-        if (!m_pressedLook.isNull())
-            painter.drawImage(m_pressedArea.topLeft() + QPoint(0, m_faceTop), m_pressedLook);
-    } else {
-        // The pictures carry the ratio: each of their pixels lands on one device pixel.
-        painter.drawImage(QPointF(0, m_faceTop), m_face);
-        if (!m_pressedLook.isNull())
-            painter.drawImage(QPointF(m_pressedArea.x() / m_ratio, m_pressedArea.y() / m_ratio + m_faceTop),
-                              m_pressedLook);
-    }
+    m_picture.paint(painter, event->region(), m_faceTop);
     if (!m_indicator.isNull() && event->region().intersects(indicatorRect()))
         painter.drawImage(m_indicatorPos, m_indicator);
 }
@@ -476,12 +380,9 @@ bool CalcWindow::controlMouseEvent(QWidget* control, QMouseEvent* event)
         return false;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         // A double click is a second press, as on the face itself.
-        if (role == FaceOverlay::Role::FButton) {
+        if (role == FaceOverlay::Role::FButton || role == FaceOverlay::Role::AngleSwitch) {
             if (left)
-                emit fButtonPressed();
-        } else if (role == FaceOverlay::Role::AngleSwitch) {
-            if (left)
-                emit angleSwitchPressed();
+                emitControlClick(role);
         } else if (left && role != FaceOverlay::Role::StayOnTopButton && role != FaceOverlay::Role::MinimizeButton) {
             beginDrag(event->globalPosition().toPoint());
         }
@@ -494,13 +395,31 @@ bool CalcWindow::controlMouseEvent(QWidget* control, QMouseEvent* event)
     }
     if (m_dragging && left)
         endDrag();
-    if (left && control->rect().contains(event->position().toPoint())) {
-        if (role == FaceOverlay::Role::StayOnTopButton)
-            emit stayOnTopClicked();
-        else if (role == FaceOverlay::Role::MinimizeButton)
-            emit minimizeClicked();
-    }
+    if (left && control->rect().contains(event->position().toPoint()) &&
+        (role == FaceOverlay::Role::StayOnTopButton || role == FaceOverlay::Role::MinimizeButton))
+        emitControlClick(role);
     return true;
+}
+
+void CalcWindow::emitControlClick(FaceOverlay::Role role)
+{
+    switch (role) {
+    case FaceOverlay::Role::FButton:
+        emit fButtonPressed();
+        break;
+    case FaceOverlay::Role::AngleSwitch:
+        emit angleSwitchPressed();
+        break;
+    case FaceOverlay::Role::StayOnTopButton:
+        emit stayOnTopClicked();
+        break;
+    case FaceOverlay::Role::MinimizeButton:
+        emit minimizeClicked();
+        break;
+    case FaceOverlay::Role::LogText:
+    case FaceOverlay::Role::Other:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -534,38 +453,13 @@ void CalcWindow::finishPressAsClick()
 
 bool CalcWindow::actsOnClick(const QWidget* control) const
 {
-    switch (m_overlay.roleOf(control)) {
-    case FaceOverlay::Role::FButton:
-    case FaceOverlay::Role::AngleSwitch:
-    case FaceOverlay::Role::StayOnTopButton:
-    case FaceOverlay::Role::MinimizeButton:
-        return true;
-    case FaceOverlay::Role::LogText:
-    case FaceOverlay::Role::Other:
-        break;
-    }
-    return false;
+    return m_overlay.actsOnClick(control);
 }
 
 void CalcWindow::pressControlAsClick(const QWidget* control)
 {
-    switch (m_overlay.roleOf(control)) {
-    case FaceOverlay::Role::FButton:
-        emit fButtonPressed();
-        break;
-    case FaceOverlay::Role::AngleSwitch:
-        emit angleSwitchPressed();
-        break;
-    case FaceOverlay::Role::StayOnTopButton:
-        emit stayOnTopClicked();
-        break;
-    case FaceOverlay::Role::MinimizeButton:
-        emit minimizeClicked();
-        break;
-    case FaceOverlay::Role::LogText:
-    case FaceOverlay::Role::Other:
-        break;
-    }
+    if (actsOnClick(control))
+        emitControlClick(m_overlay.roleOf(control));
 }
 
 } // namespace calc::face

@@ -3,9 +3,9 @@
 #include "engine/CalcEngine.h"
 #include "face/FaceAccessibility.h"
 #include "face/FaceOverlay.h"
+#include "face/FacePicture.h"
 #include "face/FaceSettings.h"
 #include "face/HeldKey.h"
-#include "face/art/FaceArt.h"
 #include "face/art/IndicatorRenderer.h"
 #include "face/art/WindowShape.h"
 #include "face/geometry/FaceGeometry.h"
@@ -119,15 +119,9 @@ private:
     void renderIndicator();
     void updateMask();
     void drawPressedKey(bool pressed);
-    // The held key's area in the face picture's pixels.
-    QRect pressedKeyArea() const;
-    // A rectangle of face picture pixels as the window's rectangle that covers it.
-    QRect toWindow(const QRect& facePixels) const;
-    // The face as shown: the face picture with the pressed key laid over it.
-    QImage shownFace() const;
     // The pictures follow the window's device pixel ratio (a screen of another ratio).
     void followDevicePixelRatio();
-    qreal screenRatio() const;
+    qreal screenRatio() const { return devicePixelRatioF(); }
     QRect indicatorRect() const { return QRect(m_indicatorPos, m_indicator.deviceIndependentSize().toSize()); }
     QSize faceSize() const { return QSize(m_layout.width, m_layout.height); }
 
@@ -135,6 +129,8 @@ private:
     void dragTo(const QPoint& globalPos);
     void endDrag();
     bool controlMouseEvent(QWidget* control, QMouseEvent* event);
+    // The click of a control that acts on its click (FaceOverlay::actsOnClick).
+    void emitControlClick(FaceOverlay::Role role);
     void finishPressAsClick();
 
     LogViewModel& m_logView;
@@ -145,7 +141,6 @@ private:
     bool m_active = true;
     bool m_shapeMaskEnabled = true;
 
-    FaceArt m_art;
     IndicatorRenderer m_indicatorRenderer;
     FaceOverlay m_overlay;
 
@@ -155,13 +150,9 @@ private:
     int m_faceTop = 0;
     bool m_hoverFullFace = false;
 
-    qreal m_ratio = 1.0;  // the device pixel ratio the pictures are drawn for
-    QImage m_face;        // the face with every key up; null until laid out
-    QImage m_pressedLook; // the held key's pressed look, laid over the face at m_pressedArea
-    QRect m_pressedArea;
+    FacePicture m_picture; // null until laid out
     WindowShapeKeeper m_shape;
-    QRegion m_deviceShape;             // the shape in device pixels where the ratio is not 1
-    bool m_pressedLookPending = false; // the pressed look is to be drawn after the next paint
+    QRegion m_deviceShape; // the shape in device pixels where the ratio is not 1
     QImage m_indicator;
     QPoint m_indicatorPos;
     HeldKey m_heldKey;

@@ -124,6 +124,21 @@ FaceOverlay::Role FaceOverlay::roleOf(const QWidget* control) const
     return Role::Other;
 }
 
+bool FaceOverlay::actsOnClick(const QWidget* control) const
+{
+    switch (roleOf(control)) {
+    case Role::FButton:
+    case Role::AngleSwitch:
+    case Role::StayOnTopButton:
+    case Role::MinimizeButton:
+        return true;
+    case Role::LogText:
+    case Role::Other:
+        break;
+    }
+    return false;
+}
+
 QList<QWidget*> FaceOverlay::windowButtons() const
 {
     return {m_topButton, m_minButton};

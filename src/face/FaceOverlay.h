@@ -57,6 +57,9 @@ public:
     FaceOverlay(QWidget& window, LogViewModel& logView);
 
     Role roleOf(const QWidget* control) const;
+    // Whether a click on the control does something (the F button, the angle switch, the window
+    // buttons), as against moving the window or selecting text.
+    bool actsOnClick(const QWidget* control) const;
 
     // Places and sizes every control for a layout; they keep their full-face places in every form.
     // A control's pictures and fonts are made when it is first shown for the layout: the default

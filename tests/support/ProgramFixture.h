@@ -24,11 +24,14 @@ namespace calc::face {
 // What the widget tests read off the window: the pictures it paints from and its controls.
 struct CalcWindowTestAccess
 {
-    static QImage faceImage(const CalcWindow& w) { return w.shownFace(); }
+    static QImage faceImage(const CalcWindow& w) { return w.m_picture.shown(); }
     static const QImage& indicatorImage(const CalcWindow& w) { return w.m_indicator; }
     static QRect indicatorRect(const CalcWindow& w) { return w.indicatorRect(); }
     static std::optional<KeyRect> pressedKey(const CalcWindow& w) { return w.m_heldKey.key(); }
-    static QRect pressedKeyArea(const CalcWindow& w) { return w.pressedKeyArea(); }
+    static QRect pressedKeyArea(const CalcWindow& w)
+    {
+        return w.m_heldKey.key() ? w.m_picture.keyPixels(*w.m_heldKey.key()) : QRect();
+    }
     static int faceTop(const CalcWindow& w) { return w.m_faceTop; }
     static bool keyHit(const CalcWindow& w) { return w.m_heldKey.held(); }
     static bool accessibleFaceWalked(const CalcWindow& w) { return !w.m_accessibleFace.isNull(); }
