@@ -3,9 +3,9 @@
 // watches the system's requests to end the program as the calculator does, so that both pay for
 // the same set-up and end the same way on SIGTERM.
 #include "platform/TerminationSignals.h"
+#include "platform/Waiting.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QWidget>
 
 #include <memory>
@@ -14,12 +14,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const calc::platform::NativeHandle endRequests = calc::platform::watchTerminationRequests();
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<calc::platform::ReadyWatch> endWatch;
     if (endRequests != calc::platform::kNoHandle) {
-        notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(endRequests), QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, &app, [endRequests] {
+        endWatch = std::make_unique<calc::platform::ReadyWatch>(endRequests, [&app, endRequests](const auto&) {
             calc::platform::drainTerminationRequests(endRequests);
-            QCoreApplication::exit(0);
+            QMetaObject::invokeMethod(
+                &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         });
     }
     QWidget window;

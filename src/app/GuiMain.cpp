@@ -6,12 +6,12 @@
 #include "platform/Platform.h"
 #include "platform/System.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Waiting.h"
 #include "shell/KeySound.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +25,8 @@ namespace calc {
 namespace {
 
 // A logout, a closed terminal, a kill or Ctrl+C ends the program as "Выход" does: the platform
-// turns the request into a readable handle, and the event loop quits, so that everything to be
-// saved is saved on the user-interface thread.
+// turns the request into a handle that a thread of its own waits on, which asks the event loop to
+// quit, so that everything to be saved is saved on the user-interface thread.
 bool g_endRequested = false;
 
 // The program while its event loop runs. Qt ends the process on its own when the connection to the
@@ -92,15 +92,20 @@ int runGui(int argc, char** argv)
         return 0;
 
     const platform::NativeHandle endRequests = platform::watchTerminationRequests();
-    std::unique_ptr<QSocketNotifier> signalNotifier;
+    std::unique_ptr<platform::ReadyWatch> endWatch;
     if (endRequests != platform::kNoHandle) {
-        signalNotifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(endRequests), QSocketNotifier::Read);
-        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app, [endRequests] {
-            platform::drainTerminationRequests(endRequests);
-            // Before the event loop runs (a message box during the start) quit() would be lost.
-            g_endRequested = true;
-            QCoreApplication::exit(0);
-        });
+        endWatch =
+            std::make_unique<platform::ReadyWatch>(endRequests, [&app, endRequests](const platform::StopSignal&) {
+                platform::drainTerminationRequests(endRequests);
+                QMetaObject::invokeMethod(
+                    &app,
+                    [] {
+                        // Before the event loop runs (a message box during the start) quit() would be lost.
+                        g_endRequested = true;
+                        QCoreApplication::exit(0);
+                    },
+                    Qt::QueuedConnection);
+            });
     }
 
     QtMessageBoxes messages;
@@ -133,7 +138,7 @@ int runGui(int argc, char** argv)
         program.end();
         return loopStatus;
     });
-    signalNotifier.reset();
+    endWatch.reset();
     // Everything is saved; the audio library's exit work would wait for a server that never answers.
     if (KeySound::audioHeldAtEnd()) {
         std::fflush(nullptr);

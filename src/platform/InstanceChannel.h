@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/NativeHandle.h"
+#include "platform/Waiting.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +15,7 @@ namespace calc::platform {
 
 // What the single-copy rule needs of the system: a lock that only one process of the user holds
 // and that the system drops when its holder dies, and a local channel on which the holder listens
-// for requests of later copies. Plain C++: the caller watches the listening handle and the
-// connections with its event loop.
+// for requests of later copies. Plain C++, with a thread of its own for the listening.
 
 // The user's identity as text, the same for every process of this user ("1000").
 std::string userId();
@@ -52,9 +55,7 @@ private:
 // The running copy's end of the channel. Listening replaces a channel left behind by a copy that
 // died (only the lock holder listens); the channel is removed when the object is destroyed.
 // Where the system's local channels are not files (Windows: named pipes), the path only names the
-// channel, and the listening handle is an event signalled while a connection waits; there a
-// connection is not watched for readability but read whenever it may have data (receiveSome
-// answers Nothing until it has).
+// channel. ChannelListener (below) is what the program uses; this is its system half.
 class ChannelServer
 {
 public:
@@ -66,7 +67,7 @@ public:
     // Only this user may connect. False when the channel cannot be made.
     bool listen(const std::filesystem::path& channel);
     bool isListening() const { return m_handle != kNoHandle; }
-    // Readable when a connection waits to be accepted.
+    // Ready (for waitUntilReady) while a connection waits to be accepted.
     NativeHandle handle() const { return m_handle; }
     // The next waiting connection, never blocking; kNoHandle when none waits. The caller closes it
     // with closeConnection().
@@ -79,25 +80,58 @@ private:
     PendingConnection* m_pending = nullptr;
 };
 
-// What one read of a connection gave.
+// What a read of a connection gave.
 struct Received
 {
     enum class Kind
     {
-        Data,    // size bytes (at least one)
-        Nothing, // nothing there yet: wait for the connection to be readable again
-        Closed,  // the other side closed the connection
+        Complete, // all the bytes asked for
+        Closed,   // the other side closed the connection first
+        TimedOut,
+        Stopped,
         Failed
     };
     Kind kind = Kind::Failed;
-    std::size_t size = 0;
+    std::size_t size = 0; // the bytes that came, whatever the kind
 };
 
-// Reads what is there, up to capacity bytes, without waiting.
-Received receiveSome(NativeHandle connection, char* buffer, std::size_t capacity);
+// Reads size bytes from an accepted connection, waiting until they are all there, the other side
+// closes, timeoutMs have passed or stop is asked.
+Received receiveWithin(NativeHandle connection, char* buffer, std::size_t size, const StopSignal& stop, int timeoutMs);
 // Sends the bytes without waiting; a connection the other side closed is no error to the sender.
 void sendWithoutWaiting(NativeHandle connection, std::string_view bytes);
 void closeConnection(NativeHandle connection);
+
+// The running copy's end of the channel with a thread of its own that serves the later copies one
+// after another: it waits for a connection, reads its request of a fixed size, asks the handler
+// (on that thread) what the request is worth, and answers it with one byte or closes the
+// connection without an answer. A connection that says less within the idle time is dropped, so
+// that it cannot hold up the next. While nothing comes, the thread only waits: no wake-up.
+class ChannelListener
+{
+public:
+    // The answer to a complete request; nothing to close the connection unanswered.
+    using Handler = std::function<std::optional<char>(std::string_view request)>;
+
+    ChannelListener() = default;
+    ChannelListener(const ChannelListener&) = delete;
+    ChannelListener& operator=(const ChannelListener&) = delete;
+    // The thread ends (a request in progress is dropped) before the channel goes.
+    ~ChannelListener();
+
+    // False when the channel cannot be made; a listener listens once.
+    bool listen(const std::filesystem::path& channel, std::size_t requestSize, int idleMs, Handler handler);
+    bool isListening() const { return m_server.isListening(); }
+
+private:
+    void serveWaitingConnections(const StopSignal& stop);
+
+    ChannelServer m_server;
+    std::size_t m_requestSize = 0;
+    int m_idleMs = 0;
+    Handler m_handler;
+    std::unique_ptr<ReadyWatch> m_watch;
+};
 
 // A later copy's one request to the running copy.
 struct Exchange

@@ -14,6 +14,12 @@ std::string loadableModuleFileName(std::string_view baseName);
 // name need not be valid text); empty when the system does not say.
 std::filesystem::path runningProgramFile();
 
+// The folder the system keeps for the settings of this user's programs, which follows the user
+// from machine to machine: on Windows the roaming application data (%APPDATA% when it holds an
+// absolute path, else the system's own known folder). Empty where the system has no such folder
+// (elsewhere the per-user folders are the XDG ones, found from the environment).
+std::filesystem::path roamingAppDataFolder();
+
 // Whether text put on the clipboard can be read back at once in-process under the named Qt
 // platform plugin. Where the clipboard is a conversation between programs (X11), a text that did
 // not go in shows only as the program not owning the clipboard.

@@ -1,6 +1,7 @@
 #include "shell/ProgramFolders.h"
 
 #include "platform/Files.h"
+#include "platform/System.h"
 #include "util/Text.h"
 
 namespace calc {
@@ -30,6 +31,14 @@ ProgramFolders::ProgramFolders(const std::filesystem::path& programDir)
 ProgramFolders chooseProgramFolders(const FolderFacts& facts)
 {
     ProgramFolders folders(facts.programDir);
+    if (!facts.appData.empty()) {
+        if (facts.sysWritable || (!facts.sysExists && facts.programDirWritable))
+            return folders;
+        folders.perUser = true;
+        folders.settingsFile = facts.appData / kUserFolderName / "sys.ini";
+        folders.logFile = facts.appData / kUserFolderName / "log.txt";
+        return folders;
+    }
     if (facts.sysWritable || (!facts.sysExists && !facts.installedData))
         return folders;
     const std::filesystem::path config = baseFolder(facts.xdgConfigHome, facts.home, ".config");
@@ -50,16 +59,24 @@ ProgramFolders chooseProgramFolders(const FolderFacts& facts)
     return folders;
 }
 
-ProgramFolders findProgramFolders(const std::filesystem::path& programDir)
+FolderFacts readFolderFacts(const std::filesystem::path& programDir)
 {
     FolderFacts facts;
     facts.programDir = programDir;
     facts.sysExists = platform::entryExists(programDir / "Sys");
     facts.sysWritable = facts.sysExists && platform::folderWritable(programDir / "Sys");
     facts.installedData = platform::entryExists(programDir.parent_path() / "share" / "calc_tr48");
+    facts.appData = platform::roamingAppDataFolder();
+    // Asked only where it decides anything, as the answer is a probe file made in the folder.
+    facts.programDirWritable = !facts.appData.empty() && !facts.sysExists && platform::folderWritable(programDir);
     facts.xdgConfigHome = platform::environmentValue("XDG_CONFIG_HOME");
     facts.xdgStateHome = platform::environmentValue("XDG_STATE_HOME");
     facts.home = platform::environmentValue("HOME");
+    return facts;
+}
+
+ProgramFolders prepareProgramFolders(const FolderFacts& facts)
+{
     ProgramFolders folders = chooseProgramFolders(facts);
     if (folders.perUser) {
         // A folder that cannot be made leaves the files unwritable: the save reports that, once.
@@ -67,6 +84,11 @@ ProgramFolders findProgramFolders(const std::filesystem::path& programDir)
         platform::makePrivateFolders(folders.logFile.parent_path());
     }
     return folders;
+}
+
+ProgramFolders findProgramFolders(const std::filesystem::path& programDir)
+{
+    return prepareProgramFolders(readFolderFacts(programDir));
 }
 
 } // namespace calc

@@ -1,16 +1,14 @@
 #include "shell/SingleInstance.h"
 
 #include "shell/Settings.h"
+#include "util/Text.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
 #include <QtEndian>
 
-#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace calc {
@@ -22,7 +20,7 @@ constexpr int kIdleConnectionMs = 2000;
 
 std::filesystem::path localPath(const QString& path)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return text::pathFromUtf8(path.toStdString());
 }
 
 int remainingMs(const QDeadlineTimer& deadline)
@@ -36,11 +34,7 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder, QObjec
     : QObject(parent), m_key(key), m_folder(folder)
 {}
 
-SingleInstance::~SingleInstance()
-{
-    // The notifier goes before the channel it watches.
-    delete m_listenNotifier;
-}
+SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultKey()
 {
@@ -55,7 +49,7 @@ bool SingleInstance::isPrivateFolder(const QString& folder)
 QString SingleInstance::defaultFolder()
 {
     const std::filesystem::path folder = platform::privateRuntimeFolder(localPath(QDir::tempPath()), "Calc_TR48");
-    return QFile::decodeName(QByteArray::fromStdString(folder.native()));
+    return QString::fromStdString(text::utf8FromPath(folder));
 }
 
 QString SingleInstance::lockFilePath() const
@@ -102,62 +96,16 @@ bool SingleInstance::tryBecomePrimary()
 
 void SingleInstance::listen()
 {
-    if (!m_server.listen(localPath(serverName())))
-        return;
-    m_listenNotifier = new QSocketNotifier(static_cast<qintptr>(m_server.handle()), QSocketNotifier::Read, this);
-    connect(m_listenNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
-}
-
-void SingleInstance::acceptConnections()
-{
-    for (;;) {
-        const platform::NativeHandle connection = m_server.accept();
-        if (connection == platform::kNoHandle)
-            return;
-        serveConnection(connection);
-    }
-}
-
-void SingleInstance::serveConnection(platform::NativeHandle connection)
-{
-    // The connection lives as long as its notifier; closing it is deleting the notifier.
-    auto* notifier = new QSocketNotifier(static_cast<qintptr>(connection), QSocketNotifier::Read, this);
-    auto received = std::make_shared<QByteArray>();
-    auto* idle = new QTimer(notifier);
-    // Both the answer and the idle timer may end the connection; the descriptor is closed once.
-    auto closed = std::make_shared<bool>(false);
-    auto finish = [notifier, idle, connection, closed] {
-        if (*closed)
-            return;
-        *closed = true;
-        idle->stop();
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        platform::closeConnection(connection);
-    };
-    idle->setSingleShot(true);
-    connect(idle, &QTimer::timeout, notifier, finish);
-    idle->start(kIdleConnectionMs);
-    connect(notifier, &QSocketNotifier::activated, this, [this, connection, received, finish, closed] {
-        if (*closed)
-            return;
-        char buffer[kRequestSize];
-        const platform::Received got =
-            platform::receiveSome(connection, buffer, static_cast<std::size_t>(kRequestSize - received->size()));
-        if (got.kind == platform::Received::Kind::Nothing)
-            return;
-        const bool data = got.kind == platform::Received::Kind::Data;
-        if (data)
-            received->append(buffer, static_cast<qsizetype>(got.size));
-        if (data && received->size() < kRequestSize)
-            return;
-        const bool request = *received == restoreRequestBytes();
-        if (request)
-            platform::sendWithoutWaiting(connection, std::string_view(&kRequestTaken, 1));
-        finish();
-        if (request)
-            emit restoreRequested();
-    });
+    const QByteArray restore = restoreRequestBytes();
+    m_listener.listen(localPath(serverName()), kRequestSize, kIdleConnectionMs,
+                      [this, expected = restore.toStdString()](std::string_view request) -> std::optional<char> {
+                          if (request != expected)
+                              return std::nullopt;
+                          // The listener's thread hands the request to the thread this object lives on.
+                          QMetaObject::invokeMethod(
+                              this, [this] { emit restoreRequested(); }, Qt::QueuedConnection);
+                          return kRequestTaken;
+                      });
 }
 
 bool SingleInstance::sendRestoreRequest(int timeoutMs)

@@ -8,8 +8,6 @@
 
 #include <filesystem>
 
-class QSocketNotifier;
-
 namespace calc {
 
 // The single-copy rule across processes of one user. The running copy holds a lock on a file for
@@ -52,7 +50,7 @@ public:
     // also when the lock cannot be made at all (then there is no check rather than no program).
     bool tryBecomePrimary();
     bool isPrimary() const { return m_primary; }
-    bool isListening() const { return m_server.isListening(); }
+    bool isListening() const { return m_listener.isListening(); }
 
     // Sends the restore request to the running copy, waiting up to timeoutMs for it to listen
     // (it may be starting) and to answer. True only when the running copy took the request.
@@ -71,20 +69,19 @@ public:
     static QByteArray restoreRequestBytes();
 
 signals:
-    // The running copy was asked to restore itself (from the tray or the taskbar).
+    // The running copy was asked to restore itself (from the tray or the taskbar). The channel is
+    // served on a thread of its own (platform::ChannelListener); the signal comes on this object's
+    // thread, through its event loop.
     void restoreRequested();
 
 private:
     void listen();
-    void acceptConnections();
-    void serveConnection(platform::NativeHandle connection);
 
     QString m_key;
     QString m_folder;
     // The lock is given up after the channel is gone: members go in reverse order.
     platform::InstanceLock m_lock;
-    platform::ChannelServer m_server;
-    QSocketNotifier* m_listenNotifier = nullptr;
+    platform::ChannelListener m_listener;
     bool m_primary = false;
 };
 

@@ -143,16 +143,32 @@ NativeHandle ChannelServer::accept()
     return fd < 0 ? kNoHandle : fd;
 }
 
-Received receiveSome(NativeHandle connection, char* buffer, std::size_t capacity)
+Received receiveWithin(NativeHandle connection, char* buffer, std::size_t size, const StopSignal& stop, int timeoutMs)
 {
-    const ssize_t n = ::recv(fdOf(connection), buffer, capacity, 0);
-    if (n > 0)
-        return {Received::Kind::Data, static_cast<std::size_t>(n)};
-    if (n == 0)
-        return {Received::Kind::Closed, 0};
-    if (errno == EAGAIN || errno == EINTR)
-        return {Received::Kind::Nothing, 0};
-    return {Received::Kind::Failed, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    Received got{Received::Kind::Complete, 0};
+    while (got.size < size) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        switch (waitUntilReady(connection, stop, static_cast<int>(std::max<long long>(0, left.count())))) {
+        case WaitResult::Ready:
+            break;
+        case WaitResult::Stopped:
+            return {Received::Kind::Stopped, got.size};
+        case WaitResult::TimedOut:
+            return {Received::Kind::TimedOut, got.size};
+        case WaitResult::Failed:
+            return {Received::Kind::Failed, got.size};
+        }
+        const ssize_t n = ::recv(fdOf(connection), buffer + got.size, size - got.size, MSG_DONTWAIT);
+        if (n > 0)
+            got.size += static_cast<std::size_t>(n);
+        else if (n == 0)
+            return {Received::Kind::Closed, got.size};
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return {Received::Kind::Failed, got.size};
+    }
+    return got;
 }
 
 void sendWithoutWaiting(NativeHandle connection, std::string_view bytes)

@@ -26,6 +26,11 @@ std::filesystem::path runningProgramFile()
     return file.is_absolute() ? file : std::filesystem::path();
 }
 
+std::filesystem::path roamingAppDataFolder()
+{
+    return {};
+}
+
 bool clipboardReadsBackAtOnce(std::string_view guiPlatformName)
 {
     // Under X11 a failed set shows only as the program not owning the clipboard; elsewhere the

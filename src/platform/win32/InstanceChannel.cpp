@@ -75,18 +75,33 @@ std::wstring pipeNameFor(const std::filesystem::path& channel)
     return L"\\\\.\\pipe\\" + objectNameFor(channel);
 }
 
-// Waits for an overlapped operation until the deadline; false when it failed or timed out (it is
-// cancelled then).
-bool finishOverlapped(HANDLE h, OVERLAPPED& overlapped, bool started, DWORD& transferred, DWORD timeoutMs)
+enum class Finished
+{
+    Done,
+    Failed, // GetLastError() tells why
+    TimedOut,
+    Stopped
+};
+
+// Waits for an overlapped operation until the time is up or stop (when there is one) is signalled;
+// an operation that did not finish is cancelled.
+Finished finishOverlapped(HANDLE h, OVERLAPPED& overlapped, bool started, DWORD& transferred, DWORD timeoutMs,
+                          HANDLE stop = nullptr)
 {
     if (!started && ::GetLastError() != ERROR_IO_PENDING)
-        return false;
-    if (::WaitForSingleObject(overlapped.hEvent, timeoutMs) != WAIT_OBJECT_0) {
+        return Finished::Failed;
+    // The stop comes first: of several signalled objects the wait names the first.
+    const HANDLE watched[2] = {stop, overlapped.hEvent};
+    const DWORD count = stop ? 2 : 1;
+    const DWORD woken = ::WaitForMultipleObjects(count, watched + (2 - count), FALSE, timeoutMs);
+    if (woken != WAIT_OBJECT_0 + count - 1) {
         ::CancelIoEx(h, &overlapped);
         ::GetOverlappedResult(h, &overlapped, &transferred, TRUE);
-        return false;
+        if (woken == WAIT_TIMEOUT)
+            return Finished::TimedOut;
+        return stop && woken == WAIT_OBJECT_0 ? Finished::Stopped : Finished::Failed;
     }
-    return ::GetOverlappedResult(h, &overlapped, &transferred, FALSE) != 0;
+    return ::GetOverlappedResult(h, &overlapped, &transferred, FALSE) ? Finished::Done : Finished::Failed;
 }
 
 std::int64_t millisecondsLeft(std::chrono::steady_clock::time_point deadline)
@@ -255,27 +270,38 @@ NativeHandle ChannelServer::accept()
     return nativeOf(connection);
 }
 
-Received receiveSome(NativeHandle connection, char* buffer, std::size_t capacity)
+Received receiveWithin(NativeHandle connection, char* buffer, std::size_t size, const StopSignal& stop, int timeoutMs)
 {
+    // A pipe is not waitable for data: an overlapped read is, by its event.
+    if (stop.handle() == kNoHandle)
+        return {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     HANDLE pipe = handleOf(connection);
-    DWORD available = 0;
-    if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
-        const DWORD error = ::GetLastError();
-        return {error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ? Received::Kind::Closed
-                                                                                : Received::Kind::Failed,
-                0};
-    }
-    if (available == 0 || capacity == 0)
-        return {Received::Kind::Nothing, 0};
     OVERLAPPED overlapped{};
     overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    DWORD n = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, available));
-    const bool ok = finishOverlapped(pipe, overlapped, ::ReadFile(pipe, buffer, wanted, &n, &overlapped) != 0, n, 1000);
+    if (!overlapped.hEvent)
+        return {};
+    Received got{Received::Kind::Complete, 0};
+    while (got.size < size) {
+        ::ResetEvent(overlapped.hEvent);
+        DWORD n = 0;
+        const bool started =
+            ::ReadFile(pipe, buffer + got.size, static_cast<DWORD>(size - got.size), &n, &overlapped) != 0;
+        const Finished finished =
+            finishOverlapped(pipe, overlapped, started, n, static_cast<DWORD>(millisecondsLeft(deadline)),
+                             reinterpret_cast<HANDLE>(stop.handle()));
+        got.size += n;
+        if (finished == Finished::Done)
+            continue;
+        const DWORD error = ::GetLastError();
+        got.kind = finished == Finished::TimedOut                                    ? Received::Kind::TimedOut
+                   : finished == Finished::Stopped                                   ? Received::Kind::Stopped
+                   : error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ? Received::Kind::Closed
+                                                                                     : Received::Kind::Failed;
+        break;
+    }
     ::CloseHandle(overlapped.hEvent);
-    if (!ok || n == 0)
-        return {Received::Kind::Failed, 0};
-    return {Received::Kind::Data, n};
+    return got;
 }
 
 void sendWithoutWaiting(NativeHandle connection, std::string_view bytes)
@@ -328,14 +354,14 @@ Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view 
     const bool sent =
         finishOverlapped(pipe, overlapped,
                          ::WriteFile(pipe, request.data(), static_cast<DWORD>(request.size()), &n, &overlapped) != 0, n,
-                         static_cast<DWORD>(millisecondsLeft(deadline))) &&
+                         static_cast<DWORD>(millisecondsLeft(deadline))) == Finished::Done &&
         n == request.size();
     if (sent) {
         char answer = 0;
         ::ResetEvent(overlapped.hEvent);
         n = 0;
         if (finishOverlapped(pipe, overlapped, ::ReadFile(pipe, &answer, 1, &n, &overlapped) != 0, n,
-                             static_cast<DWORD>(millisecondsLeft(deadline))) &&
+                             static_cast<DWORD>(millisecondsLeft(deadline))) == Finished::Done &&
             n == 1)
             exchange = {Exchange::Result::Answered, answer};
     }

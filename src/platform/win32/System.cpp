@@ -1,6 +1,11 @@
 #include "platform/System.h"
 
+#include "platform/Files.h"
+
 #include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -31,6 +36,23 @@ std::filesystem::path runningProgramFile()
             return {};
         name.resize(name.size() * 2);
     }
+}
+
+std::filesystem::path roamingAppDataFolder()
+{
+    // The variable first, as the XDG variables are read elsewhere: whoever moved it meant it. Wide
+    // calls throughout (environmentValue reads the wide environment): a Russian user's profile
+    // folder is not in the ANSI code page's reach.
+    const std::string variable = environmentValue("APPDATA");
+    const std::filesystem::path fromVariable(std::u8string(variable.begin(), variable.end()));
+    if (fromVariable.is_absolute())
+        return fromVariable;
+    PWSTR known = nullptr;
+    std::filesystem::path folder;
+    if (::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &known) == S_OK)
+        folder = std::filesystem::path(std::wstring(known));
+    ::CoTaskMemFree(known);
+    return folder.is_absolute() ? folder : std::filesystem::path();
 }
 
 bool clipboardReadsBackAtOnce(std::string_view)

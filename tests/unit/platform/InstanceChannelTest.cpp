@@ -1,23 +1,31 @@
 #include "platform/InstanceChannel.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Waiting.h"
 #include "support/TempProgramDir.h"
 #include "support/TestSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace calc::platform {
@@ -32,19 +40,15 @@ bool readableWithin(NativeHandle handle, int ms)
     return ::WaitForSingleObject(reinterpret_cast<HANDLE>(handle), static_cast<DWORD>(ms)) == WAIT_OBJECT_0;
 }
 
-// A connection is a pipe, which nothing signals: it has data when the pipe says so.
-bool dataWithin(NativeHandle connection, int ms)
+// Something a test makes ready and takes back, as the system's own handles are: an event.
+struct TestHandle
 {
-    for (int waited = 0;; waited += 10) {
-        DWORD available = 0;
-        if (!::PeekNamedPipe(reinterpret_cast<HANDLE>(connection), nullptr, 0, nullptr, &available, nullptr) ||
-            available > 0)
-            return true;
-        if (waited >= ms)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+    HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ~TestHandle() { ::CloseHandle(event); }
+    NativeHandle handle() const { return reinterpret_cast<NativeHandle>(event); }
+    void makeReady() { ::SetEvent(event); }
+    void drain() { ::ResetEvent(event); }
+};
 #else
 bool readableWithin(NativeHandle handle, int ms)
 {
@@ -52,10 +56,25 @@ bool readableWithin(NativeHandle handle, int ms)
     return ::poll(&wait, 1, ms) == 1;
 }
 
-bool dataWithin(NativeHandle connection, int ms)
+// Something a test makes ready and takes back, as the system's own handles are: a pipe.
+struct TestHandle
 {
-    return readableWithin(connection, ms);
-}
+    TestHandle() { [[maybe_unused]] const int made = ::pipe2(ends, O_NONBLOCK | O_CLOEXEC); }
+    ~TestHandle()
+    {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+    NativeHandle handle() const { return ends[0]; }
+    void makeReady() { [[maybe_unused]] const ssize_t n = ::write(ends[1], "x", 1); }
+    void drain()
+    {
+        char buffer[16];
+        while (::read(ends[0], buffer, sizeof buffer) > 0) {
+        }
+    }
+    int ends[2] = {-1, -1};
+};
 #endif
 
 class InstanceChannelTest : public ::testing::Test
@@ -120,21 +139,18 @@ TEST_F(InstanceChannelTest, RequestReachesTheServerAndItsAnswerComesBack)
         ASSERT_TRUE(readableWithin(server.handle(), 5000));
         const NativeHandle connection = server.accept();
         ASSERT_NE(connection, kNoHandle);
-        std::string got;
-        std::array<char, 16> buffer{};
-        while (got.size() < 5) {
-            ASSERT_TRUE(dataWithin(connection, 5000));
-            const Received r = receiveSome(connection, buffer.data(), buffer.size());
-            ASSERT_EQ(r.kind, Received::Kind::Data);
-            got.append(buffer.data(), r.size);
-        }
-        EXPECT_EQ(got, "hello");
-        EXPECT_EQ(receiveSome(connection, buffer.data(), buffer.size()).kind, Received::Kind::Nothing);
+        StopSignal stop;
+        std::array<char, 5> buffer{};
+        const Received request = receiveWithin(connection, buffer.data(), buffer.size(), stop, 5000);
+        EXPECT_EQ(request.kind, Received::Kind::Complete);
+        EXPECT_EQ(std::string(buffer.data(), request.size), "hello");
+        char more = 0;
+        EXPECT_EQ(receiveWithin(connection, &more, 1, stop, 50).kind, Received::Kind::TimedOut); // nothing more sent
         sendWithoutWaiting(connection, "\x07");
         const Exchange exchange = client.get();
         EXPECT_EQ(exchange.result, Exchange::Result::Answered);
         EXPECT_EQ(exchange.answer, '\x07');
-        EXPECT_EQ(receiveSome(connection, buffer.data(), buffer.size()).kind, Received::Kind::Closed);
+        EXPECT_EQ(receiveWithin(connection, &more, 1, stop, 5000).kind, Received::Kind::Closed);
         closeConnection(connection);
 
         // A server that never answers: the client gives up at its time limit.
@@ -147,6 +163,123 @@ TEST_F(InstanceChannelTest, RequestReachesTheServerAndItsAnswerComesBack)
     if (!test::kWindows) { // a socket's path has a length limit; a pipe's name is a hash of the path
         EXPECT_EQ(exchangeRequest(temp.dir / std::string(200, 'x'), "hello", 100).result, Exchange::Result::Failed);
     }
+}
+
+// The listener of the running copy, with later copies as threads of this process.
+TEST_F(InstanceChannelTest, ListenerAnswersOnlyCompleteRequests)
+{
+    const std::string restore = "restore:1234"; // the request's size is the listener's to know
+    std::mutex mutex;
+    std::vector<std::string> heard;
+    ChannelListener listener;
+    ASSERT_TRUE(listener.listen(channel, restore.size(), 100, [&](std::string_view request) -> std::optional<char> {
+        const std::lock_guard<std::mutex> lock(mutex);
+        heard.emplace_back(request);
+        return request == restore ? std::optional<char>('\x01') : std::nullopt;
+    }));
+    EXPECT_TRUE(listener.isListening());
+
+    Exchange taken = exchangeRequest(channel, restore, 10000);
+    EXPECT_EQ(taken.result, Exchange::Result::Answered);
+    EXPECT_EQ(taken.answer, '\x01');
+
+    // Whatever else comes is closed without an answer: another request of the right size at once,
+    // a short one and one that says nothing once the idle time is over. Each client would wait a
+    // minute for an answer that never comes; it hears of the close instead.
+    for (const std::string& other : {std::string("restore:9999"), std::string("rest"), std::string()}) {
+        auto client = std::async(std::launch::async, [&] { return exchangeRequest(channel, other, 60000); });
+        ASSERT_EQ(client.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+            << "the connection was never closed: \"" << other << '"';
+        EXPECT_EQ(client.get().result, Exchange::Result::Failed) << other;
+    }
+    // Only the request's size is read: what a client sends after it does not count.
+    taken = exchangeRequest(channel, restore + "and more", 10000);
+    EXPECT_EQ(taken.result, Exchange::Result::Answered);
+
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(heard, (std::vector<std::string>{restore, "restore:9999", restore}))
+        << "the handler hears complete requests only";
+}
+
+TEST_F(InstanceChannelTest, ListenerStopsAtOnceWhileAClientSaysNothing)
+{
+    std::atomic<int> requests{0};
+    auto listener = std::make_unique<ChannelListener>();
+    // An idle time of an hour: only the stop can end the wait for the rest of the request.
+    ASSERT_TRUE(listener->listen(channel, 12, 3600 * 1000, [&](std::string_view) -> std::optional<char> {
+        ++requests;
+        return '\x01';
+    }));
+    EXPECT_EQ(exchangeRequest(channel, "twelve bytes", 10000).result, Exchange::Result::Answered);
+    auto silent = std::async(std::launch::async, [&] { return exchangeRequest(channel, "four", 60000); });
+    auto ended = std::async(std::launch::async, [&] { listener.reset(); });
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the listener did not stop";
+    ASSERT_EQ(silent.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(silent.get().result, Exchange::Result::Failed);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(exchangeRequest(channel, "twelve bytes", 100).result, Exchange::Result::NotListening);
+}
+
+TEST(Waiting, AStopEndsTheWaitsOfEveryThreadAndWinsOverAReadyHandle)
+{
+    TestHandle handle;
+    StopSignal stop;
+    auto waiting = std::async(std::launch::async, [&] { return waitUntilReady(handle.handle(), stop); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "nothing is ready";
+    stop.request();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the stop did not end it";
+    EXPECT_EQ(waiting.get(), WaitResult::Stopped);
+    EXPECT_EQ(waitUntilReady(handle.handle(), stop), WaitResult::Stopped) << "a later wait ends too";
+
+    StopSignal notAsked;
+    EXPECT_EQ(waitUntilReady(handle.handle(), notAsked, 20), WaitResult::TimedOut);
+    handle.makeReady();
+    EXPECT_EQ(waitUntilReady(handle.handle(), notAsked), WaitResult::Ready);
+    EXPECT_EQ(waitUntilReady(handle.handle(), stop), WaitResult::Stopped);
+    EXPECT_EQ(waitUntilReady(kNoHandle, notAsked, 0), WaitResult::Failed);
+}
+
+TEST(Waiting, AWatchCallsBackOnItsThreadEachTimeUntilItIsDestroyed)
+{
+    TestHandle handle;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls = 0;
+    bool blockNext = false;
+    bool blocking = false;
+    const auto waitFor = [&](auto condition) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), condition);
+    };
+    TestHandle never;
+    auto watch = std::make_unique<ReadyWatch>(handle.handle(), [&](const StopSignal& stop) {
+        handle.drain();
+        bool block = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++calls;
+            block = blocking = blockNext;
+        }
+        changed.notify_all();
+        // A wait of the call's own, on something that never comes: the watch's stop ends it.
+        if (block) {
+            EXPECT_EQ(waitUntilReady(never.handle(), stop), WaitResult::Stopped);
+        }
+    });
+    for (int round = 1; round <= 3; ++round) {
+        handle.makeReady();
+        EXPECT_TRUE(waitFor([&] { return calls == round; })) << round;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        blockNext = true;
+    }
+    handle.makeReady();
+    ASSERT_TRUE(waitFor([&] { return blocking; }));
+    auto destroyed = std::async(std::launch::async, [&] { watch.reset(); });
+    ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the call in progress kept the watch";
+    EXPECT_EQ(calls, 4) << "one call per time the handle was made ready";
 }
 
 TEST_F(InstanceChannelTest, PrivateFolderIsARealFolderOfThisUserAlone)

@@ -7,7 +7,9 @@
 #include "platform/Files.h"
 #include "shell/ProgramFolders.h"
 #include "shell/SettingsStore.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempProgramDir.h"
+#include "support/TestSystem.h"
 #include "util/Cp1251.h"
 #include "util/Text.h"
 
@@ -63,6 +65,51 @@ TEST(NonAsciiPaths, ACyrillicProgramFolderKeepsItsSettingsAndFindsItsSoundFile)
 
     // A failed save names the folder as the user knows it.
     EXPECT_NE(SettingsStore::writeFailedMessage(folders.settingsFile).find(folderName), std::string::npos);
+}
+
+// An installed copy, whose Sys only the installer writes, keeps its settings in the user's folder,
+// which a Russian user's profile names in Cyrillic: the folder is made and the settings come back.
+TEST(NonAsciiPaths, AnInstalledCopyKeepsItsSettingsInAUserFolderNamedInCyrillic)
+{
+    TempProgramDir tmp;
+    const fs::path profile = tmp.dir / text::pathFromUtf8("Профиль Иванова");
+    // Windows reads %APPDATA%, other systems the XDG variables: each system's own is set.
+    const test::ScopedEnvironment appData("APPDATA", text::utf8FromPath(profile / "AppData" / "Roaming"));
+    const test::ScopedEnvironment config("XDG_CONFIG_HOME", text::utf8FromPath(profile / ".config"));
+    const test::ScopedEnvironment state("XDG_STATE_HOME", text::utf8FromPath(profile / ".local" / "state"));
+    const fs::path program = tmp.dir / "Program Files" / "Calc_TR48";
+    fs::create_directories(program / "Sys" / "Sound");
+
+    FolderFacts facts = readFolderFacts(program);
+    ASSERT_TRUE(facts.sysExists);
+    facts.sysWritable = false; // as the installer leaves it (these tests may write everywhere)
+    const ProgramFolders folders = prepareProgramFolders(facts);
+    ASSERT_TRUE(folders.perUser);
+    const fs::path settingsFolder =
+        test::kWindows ? profile / "AppData" / "Roaming" / "Calc_TR48" : profile / ".config" / "Calc_TR48";
+    EXPECT_EQ(folders.settingsFile, settingsFolder / "sys.ini");
+    EXPECT_TRUE(fs::is_directory(settingsFolder));
+    EXPECT_TRUE(fs::is_directory(folders.logFile.parent_path()));
+    EXPECT_EQ(folders.soundFolder, program / "Sys" / "Sound") << "the sounds are the program's own";
+
+    const std::string soundName = "Щелчок клавиши.wav";
+    {
+        test::FakeSettingsHost host;
+        SettingsStore store(host, folders);
+        store.load();
+        ASSERT_TRUE(store.setText(Setting::FileSound, soundName));
+        ASSERT_TRUE(store.save());
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    }
+    std::string saved;
+    ASSERT_TRUE(platform::readFileBytes(settingsFolder / "sys.ini", saved));
+    EXPECT_NE(saved.find("FileSound=" + cp1251::fromUtf8(soundName) + "\r\n"), std::string::npos) << saved;
+
+    test::FakeSettingsHost host;
+    SettingsStore again(host, prepareProgramFolders(facts));
+    again.load();
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_EQ(again.text(Setting::FileSound), soundName);
 }
 
 TEST(NonAsciiPaths, PathsAndUtf8TextConvertBothWaysUnchanged)

@@ -1,5 +1,6 @@
 // Where the files go: beside the executable whenever its Sys folder is writable, otherwise in the
-// user's XDG folders with the installed data; and the folders made for the user.
+// user's XDG folders with the installed data, or in the application data on Windows; and the
+// folders made for the user.
 
 #include "shell/ProgramFolders.h"
 
@@ -50,7 +51,19 @@ FolderFacts facts(bool sysWritable, bool installed, std::string config, std::str
             installed,
             onThisSystem(std::move(config)),
             onThisSystem(std::move(state)),
-            onThisSystem(std::move(home))};
+            onThisSystem(std::move(home)),
+            false,
+            {}};
+}
+
+// Where the system has a roaming application-data folder (Windows). The XDG variables and a
+// share folder are set too, to show that they count for nothing there.
+FolderFacts windowsFacts(bool sysExists, bool sysWritable, bool programDirWritable)
+{
+    FolderFacts f = facts(sysWritable, true, "/x/config", "/x/state", "/home/u", sysExists);
+    f.programDirWritable = programDirWritable;
+    f.appData = onThisSystem("/Users/u/AppData/Roaming");
+    return f;
 }
 
 TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironment)
@@ -87,6 +100,24 @@ TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironme
         {"XDG folders without home", facts(false, true, "/x/config", "/x/state", ""), true,
          "/x/config/Calc_TR48/sys.ini", "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound",
          "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+        {"Windows: a portable copy with a writable Sys keeps everything beside the program",
+         windowsFacts(true, true, true), false, "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt",
+         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+        {"Windows: installed (Program Files, Sys read-only): settings and log in the application data, the "
+         "rest beside the program",
+         windowsFacts(true, false, false), true, "/Users/u/AppData/Roaming/Calc_TR48/sys.ini",
+         "/Users/u/AppData/Roaming/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
+         "/opt/calc/bin"},
+        {"Windows: a read-only Sys in a folder the user may write still keeps nothing there",
+         windowsFacts(true, false, true), true, "/Users/u/AppData/Roaming/Calc_TR48/sys.ini",
+         "/Users/u/AppData/Roaming/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
+         "/opt/calc/bin"},
+        {"Windows: installed without Sys in a folder the user may not write", windowsFacts(false, false, false), true,
+         "/Users/u/AppData/Roaming/Calc_TR48/sys.ini", "/Users/u/AppData/Roaming/Calc_TR48/log.txt",
+         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+        {"Windows: a portable copy without Sys in the user's own folder stays beside the program",
+         windowsFacts(false, false, true), false, "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt",
+         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
     };
     for (const FolderCase& c : cases) {
         const ProgramFolders f = chooseProgramFolders(c.facts);
