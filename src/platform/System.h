@@ -30,4 +30,8 @@ bool clipboardReadsBackAtOnce(std::string_view guiPlatformName);
 // off; elsewhere the streams are bytes already.
 void useBinaryStandardStreams();
 
+// Gives the memory the program has freed back to the system where the C runtime keeps it for
+// reuse (after large pictures were drawn and dropped). Nothing to do where it is given back anyway.
+void returnFreedMemory();
+
 } // namespace calc::platform

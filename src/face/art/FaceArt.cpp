@@ -3,6 +3,7 @@
 #include "face/art/FaceRender.h"
 #include "face/art/Prerendered.h"
 #include "face/geometry/HitMap.h"
+#include "platform/System.h"
 
 #include <QFile>
 
@@ -44,9 +45,7 @@ const QImage& FaceArt::picture(Look look, QSize size, qreal ratio)
                                     size);
         if (img.isNull()) {
             // No picture made at build time for this size and ratio: draw it; the artwork is released after.
-            img = renderFace(artworkSvg(look == Look::Up ? QStringLiteral(":/face/face.svg")
-                                                         : QStringLiteral(":/face/face_down.svg")),
-                             pixels);
+            img = drawnFace(look, pixels);
         }
     }
     if (img.isNull()) {
@@ -87,15 +86,28 @@ void FaceArt::preparePressedLook(QSize size, qreal ratio)
     m_keyLooks = {};
     // Drawn whole, so that every key looks exactly as on the whole pressed face, and dropped once
     // the keys' areas are cut out of it.
-    const QImage down = renderFace(artworkSvg(QStringLiteral(":/face/face_down.svg")), deviceSize(size, ratio));
-    if (down.isNull())
-        return;
-    m_keyLooks.size = size;
-    m_keyLooks.ratio = ratio;
-    for (const KeyRect& k : kKeyRects) {
-        const QRect area = keyArea(k.left, k.top, k.right, k.bottom, size, ratio).intersected(down.rect());
-        m_keyLooks.areas.emplace_back(area, down.copy(area));
+    {
+        const QImage down = drawnFace(Look::Down, deviceSize(size, ratio));
+        if (down.isNull())
+            return;
+        m_keyLooks.size = size;
+        m_keyLooks.ratio = ratio;
+        for (const KeyRect& k : kKeyRects) {
+            const QRect area = keyArea(k.left, k.top, k.right, k.bottom, size, ratio).intersected(down.rect());
+            m_keyLooks.areas.emplace_back(area, down.copy(area));
+        }
     }
+    platform::returnFreedMemory(); // the whole pressed face is gone
+}
+
+QImage FaceArt::drawnFace(Look look, QSize pixels)
+{
+    const QString folder = textsDrawnApart(pixels) ? QStringLiteral(":/face/") : QStringLiteral(":/face/outlined/");
+    const QString name = look == Look::Up ? QStringLiteral("face.svg") : QStringLiteral("face_down.svg");
+    QImage face = renderFace(artworkSvg(folder + name), pixels);
+    // The drawing's working pictures are large: freed, they would stay with the program.
+    platform::returnFreedMemory();
+    return face;
 }
 
 QImage FaceArt::pressedLook(QSize size, qreal ratio, const QRect& area)

@@ -33,6 +33,12 @@ namespace calc::face {
 class FaceArt
 {
 public:
+    enum class Look
+    {
+        Up,
+        Down,
+    };
+
     static constexpr int kRefWidth = kReferenceWidth;
     static constexpr int kRefHeight = kReferenceHeight;
 
@@ -84,12 +90,13 @@ public:
     // Drops every cached rendering.
     void clearCache();
 
+    // A face drawn from the artwork, pixels large: what the program shows for a size or ratio that
+    // has no picture made at build time. Where the printed texts scale with the picture, they come
+    // as outlines made at build time, so that no font is opened; the memory the drawing used is
+    // given back to the system.
+    static QImage drawnFace(Look look, QSize pixels);
+
 private:
-    enum class Look
-    {
-        Up,
-        Down,
-    };
     const QImage& picture(Look look, QSize size, qreal ratio = 1.0);
 
     std::map<std::tuple<Look, int, int, qreal>, QImage> m_cache;

@@ -41,9 +41,15 @@ void keepWhiteOutsideOnly(QImage& img)
     const int h = img.height();
     if (w == 0 || h == 0)
         return;
+    // The pixels are reached through one pointer: asking the picture for a line at every pixel
+    // would cost more than the fill itself.
+    uchar* const bits = img.bits();
+    const auto stride = static_cast<std::size_t>(img.bytesPerLine());
     std::vector<unsigned char> outside(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     std::vector<std::pair<int, int>> stack;
-    auto at = [&](int x, int y) -> QRgb& { return reinterpret_cast<QRgb*>(img.scanLine(y))[x]; };
+    auto at = [&](int x, int y) -> QRgb& {
+        return reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride)[x];
+    };
     auto index = [w](int x, int y) {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
     };
@@ -79,52 +85,6 @@ void keepWhiteOutsideOnly(QImage& img)
                 at(x, y) = kNearWhite;
         }
     }
-}
-
-// One printed text of the artwork, in reference-face units.
-struct PrintedText
-{
-    double x = 0;
-    double y = 0; // baseline
-    QString family;
-    double size = 0;
-    bool bold = false;
-    bool italic = false;
-    QString anchor;
-    QColor colour;
-    double room = 0; // the width it may take when drawn larger than its scale (0: its own)
-    QString text;
-};
-
-std::vector<PrintedText> printedTexts(const QByteArray& svg)
-{
-    std::vector<PrintedText> texts;
-    QXmlStreamReader xml(svg);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("text"))
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        PrintedText t;
-        t.x = a.value(QLatin1String("x")).toDouble();
-        t.y = a.value(QLatin1String("y")).toDouble();
-        t.family = a.value(QLatin1String("font-family")).toString();
-        t.size = a.value(QLatin1String("font-size")).toDouble();
-        t.bold = a.value(QLatin1String("font-weight")) == QLatin1String("bold");
-        t.italic = a.value(QLatin1String("font-style")) == QLatin1String("italic");
-        t.anchor = a.value(QLatin1String("text-anchor")).toString();
-        t.colour = QColor(a.value(QLatin1String("fill")).toString());
-        t.room = a.value(QLatin1String("data-room")).toDouble();
-        t.text = xml.readElementText();
-        texts.push_back(std::move(t));
-    }
-    return texts;
-}
-
-QByteArray withoutTexts(const QByteArray& svg)
-{
-    static const QRegularExpression text(QStringLiteral("<text\\b[^>]*>.*?</text>"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    return QString::fromUtf8(svg).remove(text).toUtf8();
 }
 
 // Each text at a whole pixel size on a whole-pixel baseline, hinted: crisp where a scaled-down
@@ -177,6 +137,52 @@ void registerArtResources()
     (void)once;
 }
 
+bool textsDrawnApart(QSize size)
+{
+    return size.width() < kNormalFaceWidth;
+}
+
+std::vector<PrintedText> printedTexts(const QByteArray& svg)
+{
+    std::vector<PrintedText> texts;
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("text"))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        PrintedText t;
+        t.x = a.value(QLatin1String("x")).toDouble();
+        t.y = a.value(QLatin1String("y")).toDouble();
+        t.family = a.value(QLatin1String("font-family")).toString();
+        t.size = a.value(QLatin1String("font-size")).toDouble();
+        t.bold = a.value(QLatin1String("font-weight")) == QLatin1String("bold");
+        t.italic = a.value(QLatin1String("font-style")) == QLatin1String("italic");
+        t.anchor = a.value(QLatin1String("text-anchor")).toString();
+        t.colour = QColor(a.value(QLatin1String("fill")).toString());
+        t.room = a.value(QLatin1String("data-room")).toDouble();
+        t.text = xml.readElementText();
+        texts.push_back(std::move(t));
+    }
+    return texts;
+}
+
+QByteArray replacedTexts(const QByteArray& svg, const std::function<QString(const PrintedText&)>& replacement)
+{
+    static const QRegularExpression element(QStringLiteral("<text\\b[^>]*>.*?</text>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QString source = QString::fromUtf8(svg);
+    QString result;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch& m : element.globalMatch(source)) {
+        result += QStringView(source).mid(copied, m.capturedStart() - copied);
+        for (const PrintedText& t : printedTexts(m.captured().toUtf8()))
+            result += replacement(t);
+        copied = m.capturedEnd();
+    }
+    result += QStringView(source).mid(copied);
+    return result.toUtf8();
+}
+
 QByteArray artworkSvg(const QString& resourcePath)
 {
     registerArtResources();
@@ -211,8 +217,8 @@ QImage renderFace(const QByteArray& svg, QSize size)
     // pixel belongs to the window's shape. Pixels less than half covered become the see-through
     // white; the others are put on white. Blending every edge pixel with white instead would leave
     // a ring of almost-white pixels around the body, a light halo on a dark desktop.
-    const bool textsApart = size.width() < kNormalFaceWidth;
-    QImage img = rasterize(textsApart ? withoutTexts(svg) : svg, size);
+    const bool textsApart = textsDrawnApart(size);
+    QImage img = rasterize(textsApart ? replacedTexts(svg, [](const PrintedText&) { return QString(); }) : svg, size);
     if (img.isNull())
         return {};
     {
@@ -224,9 +230,11 @@ QImage renderFace(const QByteArray& svg, QSize size)
             drawTexts(p, printedTexts(svg), sx, sy);
         }
     }
+    uchar* const bits = img.bits();
+    const int width = img.width();
     for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
+        auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * img.bytesPerLine());
+        for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];
             const int a = qAlpha(p);
             if (a < 128) {

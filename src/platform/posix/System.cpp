@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace calc::platform {
 
@@ -40,5 +43,14 @@ bool clipboardReadsBackAtOnce(std::string_view guiPlatformName)
 
 void useBinaryStandardStreams()
 {}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    // glibc keeps freed blocks, and raises its threshold for giving large ones straight back after
+    // the first is freed; trimming returns the free pages of every arena.
+    ::malloc_trim(0);
+#endif
+}
 
 } // namespace calc::platform

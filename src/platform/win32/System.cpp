@@ -68,4 +68,9 @@ void useBinaryStandardStreams()
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+void returnFreedMemory()
+{
+    // The Windows heap gives large freed blocks back to the system itself.
+}
+
 } // namespace calc::platform

@@ -21,10 +21,10 @@ QImage premultiplied(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// The artwork drawn directly at the device size.
+// The artwork drawn directly at the device size, as the program draws a face made at run time.
 QImage nativeFace(QSize logical)
 {
-    return renderFace(artworkSvg(QStringLiteral(":/face/face.svg")), logical * 2);
+    return FaceArt::drawnFace(FaceArt::Look::Up, logical * 2);
 }
 
 // Each window pixel's colour repeated over its 2 x 2 device pixels: what a picture made for the
@@ -180,8 +180,7 @@ TEST_F(HighResolutionFace, ThePressedKeyIsDrawnAtTheDevicePixels)
         const KeyRect k = *pressedKey();
         EXPECT_EQ(area, FaceArt::scaledArea(k.left, k.top, k.right, k.bottom, up.size()));
         const QImage down = premultiplied(faceImage());
-        const QImage nativeDown =
-            premultiplied(renderFace(artworkSvg(QStringLiteral(":/face/face_down.svg")), up.size()));
+        const QImage nativeDown = premultiplied(FaceArt::drawnFace(FaceArt::Look::Down, up.size()));
         EXPECT_EQ(down.copy(area), nativeDown.copy(area));
         EXPECT_NE(down.copy(area), premultiplied(up).copy(area));
         EXPECT_TRUE(hasDeviceDetail(down, area));

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,78 @@ TEST_F(FaceArtTest, BuildTimePicturesAreTheArtworkDrawn)
     }
     // A size made at build time for nothing: no picture.
     EXPECT_TRUE(pre::find(pre::Picture::FaceUp, QSize(200, 300)).isNull());
+}
+
+// Pixels of area whose colour differs by more than the eye notices on the face (a step of 48 of 255
+// in some channel): the anti-aliased edge of a letter drawn by another rasteriser moves by less.
+int visiblyDifferent(const QImage& a, const QImage& b, const QRect& area)
+{
+    constexpr int kNoticed = 48;
+    int n = 0;
+    const QRect r = area.intersected(a.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > kNoticed || std::abs(qGreen(p) - qGreen(q)) > kNoticed ||
+                std::abs(qBlue(p) - qBlue(q)) > kNoticed)
+                ++n;
+        }
+    return n;
+}
+
+// The face pixels around one printed text at a face of size s: its line, a little wider.
+QRect textBox(const calc::face::PrintedText& t, QSize s)
+{
+    QFont font(t.family);
+    font.setBold(t.bold);
+    font.setItalic(t.italic);
+    font.setPixelSize(100);
+    const double width = QFontMetricsF(font).horizontalAdvance(t.text) * t.size / 100;
+    double left = t.x;
+    if (t.anchor == QLatin1String("middle"))
+        left -= width / 2;
+    else if (t.anchor == QLatin1String("end"))
+        left -= width;
+    const double sx = s.width() / static_cast<double>(kRef.width());
+    const double sy = s.height() / static_cast<double>(kRef.height());
+    const double margin = t.size / 4;
+    return QRectF(QPointF((left - margin) * sx, (t.y - t.size) * sy),
+                  QPointF((left + width + margin) * sx, (t.y + t.size / 3) * sy))
+        .toAlignedRect();
+}
+
+// A face drawn at run time at the normal size or larger takes its printed texts from outlines made
+// at build time, so that no font is opened: each text must look as the artwork sets it in type.
+// The letters' edges may differ where the two rasterisers cover a pixel differently, but a missing,
+// moved, resized or re-weighted text, or one spaced otherwise, changes whole strokes: the pixels
+// that differ visibly stay a small part of those its letters cover.
+TEST_F(FaceArtTest, FacesDrawnAtRunTimeShowTheTextsAsSetInType)
+{
+    using calc::face::artworkSvg;
+    using calc::face::renderFace;
+    using Look = FaceArt::Look;
+    // The normal size (the smallest drawn this way), the reference, size 4 on a 1080-pixel screen
+    // and the normal size at two device pixels a window pixel.
+    for (QSize s : {QSize(266, 479), kRef, QSize(599, 1079), QSize(532, 958)}) {
+        for (Look look : {Look::Up, Look::Down}) {
+            const QByteArray svg = artworkSvg(look == Look::Up ? ":/face/face.svg" : ":/face/face_down.svg");
+            const QImage typeset = premultiplied(renderFace(svg, s));
+            const QImage textless = premultiplied(renderFace(
+                calc::face::replacedTexts(svg, [](const calc::face::PrintedText&) { return QString(); }), s));
+            const QImage drawn = premultiplied(FaceArt::drawnFace(look, s));
+            ASSERT_EQ(drawn.size(), s);
+            for (const calc::face::PrintedText& t : calc::face::printedTexts(svg)) {
+                SCOPED_TRACE(::testing::Message()
+                             << s.width() << (look == Look::Up ? " up, " : " down, ") << t.text.toStdString());
+                const QRect box = textBox(t, s);
+                const int letters = visiblyDifferent(typeset, textless, box);
+                const int differing = visiblyDifferent(drawn, typeset, box);
+                EXPECT_GT(letters, 0);
+                EXPECT_LE(differing * 100, letters * 10) << differing << " of " << letters;
+            }
+        }
+    }
 }
 
 // The pressed face differs from the up face only on the key tops, each inside its own key's
