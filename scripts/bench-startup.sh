@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The start-up benchmark: the calculator (optimised build, sys.ini present) in several modes
-# (default settings, key sound on, the "Оптимальные настройки" preset, size 4, ShowBtnF) against
+# (default settings, key sound on, the "Оптимальные настройки" preset, sizes 3 and 4, ShowBtnF) against
 # a minimal Qt window built by the project, each started several times in turn in a private Xvfb
 # without a window manager, with a private PulseAudio server whose one sink is a null sink. Prints
 # the medians of the time from exec to the mapped window and of the CPU time used by then (both
@@ -8,6 +8,7 @@
 # the process's end, the wake-ups of an idle program, the key click's latency and the load average.
 #
 #   scripts/bench-startup.sh [runs] [--markdown] [--idle-seconds S] [--clicks N] [--large-files MB]
+#                            [--modes NAME,NAME...]
 #
 # --large-files 100 also starts the calculator with a 100 MiB sys.ini and, apart, a 100 MiB log.txt.
 #

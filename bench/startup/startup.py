@@ -2,7 +2,7 @@
 """Start-up benchmark: the calculator in several modes against a minimal Qt window.
 
 Usage: startup.py [--runs N] [--markdown] [--idle-seconds S] [--clicks N] [--large-files MB]
-                  CALCULATOR MINIMAL_WINDOW
+                  [--modes NAME,NAME...] CALCULATOR MINIMAL_WINDOW
 
 Runs under the X display in DISPLAY, which must have no window manager and no other client (the
 first window mapped after a start is taken for the started program's). The calculator is started
@@ -23,6 +23,9 @@ is read with parec, and the time from the press to the first loud sample is take
 
 With --large-files, the calculator is then also started with a sys.ini and, apart, a log.txt of
 that many MiB in its Sys folder (which must be a scratch copy: the files are replaced).
+
+--modes keeps only the named modes (the default one is always run: the others' files are made
+from a start in it).
 """
 import argparse
 import ctypes
@@ -54,6 +57,7 @@ MODES = [
     ("default", {}),
     ("sound on", {"Sound": "1", "FileSound": "Button1.wav"}),
     ("optimal preset", OPTIMAL),
+    ("size 3", {"Size2": "0", "Size3": "1"}),
     ("size 4", {"Size2": "0", "Size4": "1"}),
     ("ShowBtnF", {"ShowBtnF": "1"}),
 ]
@@ -335,9 +339,16 @@ def main():
     parser.add_argument("--idle-seconds", type=int, default=30)
     parser.add_argument("--clicks", type=int, default=20)
     parser.add_argument("--large-files", type=int, default=0, metavar="MB")
+    parser.add_argument("--modes", default="", metavar="NAME,NAME...")
     parser.add_argument("calculator")
     parser.add_argument("minimal")
     args = parser.parse_args()
+    if args.modes:
+        wanted = {"default"} | {m.strip() for m in args.modes.split(",")}
+        unknown = wanted - {name for name, _ in MODES}
+        if unknown:
+            parser.error("no such mode: " + ", ".join(sorted(unknown)))
+        MODES[:] = [(name, settings) for name, settings in MODES if name in wanted]
 
     env = dict(os.environ, CALC_NO_MESSAGE_BOXES="1")
     calculator = os.path.abspath(args.calculator)
@@ -363,7 +374,7 @@ def main():
                 wakeups[name] = idle_wakeups(watch, calculator, env, pointer, args.idle_seconds)
             wakeups[MINIMAL] = idle_wakeups(watch, minimal, env, pointer, args.idle_seconds)
         latencies = {}
-        if os.environ.get("PULSE_SERVER") and args.clicks > 0:
+        if os.environ.get("PULSE_SERVER") and args.clicks > 0 and "sound on" in files:
             put(ini, files["sound on"])
             latencies = click_latencies(watch, calculator, env, pointer, args.clicks)
         put(ini, files["default"])

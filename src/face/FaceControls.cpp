@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace calc::face {
 
@@ -97,8 +98,42 @@ void FaceLabel::setFaceFont(const QFont& font)
 {
     m_inkKnown = false;
     m_fontSet = true;
+    m_coverage = QImage();
+    m_painted = QImage();
     setFont(font);
     adjustSize();
+}
+
+void FaceLabel::setTextPicture(const QImage& coverage, const QFont& font)
+{
+    m_inkKnown = false;
+    m_fontSet = false; // a later text change does not measure the text
+    m_coverage = coverage;
+    m_painted = QImage();
+    setFont(font);
+    resize(coverage.size());
+    update();
+}
+
+void FaceLabel::paintEvent(QPaintEvent* event)
+{
+    if (m_coverage.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QColor colour = textColour();
+    if (m_painted.isNull() || m_paintedColour != colour.rgba()) {
+        // The colour where the letters cover the pixel, as much as they cover it: the pixels
+        // the text itself gives when it is drawn on a transparent picture.
+        m_painted = QImage(m_coverage.size(), QImage::Format_ARGB32_Premultiplied);
+        m_painted.fill(colour);
+        QPainter p(&m_painted);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, m_coverage);
+        m_paintedColour = colour.rgba();
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_painted);
 }
 
 void FaceLabel::setFaceText(const QString& text)
@@ -123,7 +158,9 @@ QRect FaceLabel::inkRect() const
     // reach, not where this glyph does.
     QImage img(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    {
+    if (!m_coverage.isNull()) {
+        img = m_coverage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
         QPainter p(&img);
         p.setFont(font());
         p.setPen(Qt::black);
@@ -147,6 +184,48 @@ QRect FaceLabel::inkRect() const
     m_ink = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     m_inkKnown = true;
     return m_ink;
+}
+
+} // namespace calc::face
+
+namespace calc::face {
+
+namespace {
+
+Rect toRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+} // namespace
+
+void layOutFunctionLabelsAsText(const std::array<FaceLabel*, kFunctionLabelCount>& labels, const FaceLayout& layout)
+{
+    std::array<Point, kFunctionLabelCount> sizes{};
+    for (int i = 0; i < kFunctionLabelCount; ++i) {
+        FaceLabel* l = labels[static_cast<std::size_t>(i)];
+        l->setFaceFont(faceFont(kSerifFamily, functionLabelFont(static_cast<FunctionLabel>(i), layout.size)));
+        sizes[static_cast<std::size_t>(i)] = {l->width(), l->height()};
+    }
+    auto places = placeFunctionLabels(layout, sizes);
+    // Each exponent is set against its base by the boxes their letters really paint.
+    const auto at = [](auto& array, FunctionLabel l) -> auto&
+    {
+        return array[static_cast<std::size_t>(l)];
+    };
+    const std::pair<FunctionLabel, FunctionLabel> raised[] = {{FunctionLabel::E, FunctionLabel::Ex},
+                                                              {FunctionLabel::X, FunctionLabel::XY},
+                                                              {FunctionLabel::X21, FunctionLabel::X22}};
+    for (const auto& [base, part] : raised) {
+        const QRect baseInk = at(labels, base)->inkRect();
+        const QRect partInk = at(labels, part)->inkRect();
+        if (!baseInk.isEmpty() && !partInk.isEmpty())
+            at(places, part) = placeRaisedPart(at(places, base), toRect(baseInk), toRect(partInk));
+    }
+    for (int i = 0; i < kFunctionLabelCount; ++i) {
+        const Point p = places[static_cast<std::size_t>(i)];
+        labels[static_cast<std::size_t>(i)]->move(p.x, p.y);
+    }
 }
 
 } // namespace calc::face

@@ -47,6 +47,9 @@ private:
 };
 
 // A transparent text label sized to its text.
+//
+// Or, where a picture of its text was made beforehand, that picture painted in the text colour:
+// then the label neither measures nor draws its text, so that no font is loaded for it.
 class FaceLabel : public QLabel
 {
     Q_OBJECT
@@ -55,16 +58,33 @@ public:
     void setTextColour(const QColor& colour);
     QColor textColour() const;
     // Font and size: the label takes the size of its text (from the first font on; before it the
-    // label keeps its text unmeasured).
+    // label keeps its text unmeasured). Draws the text, not a picture.
     void setFaceFont(const QFont& font);
     void setFaceText(const QString& text);
+    // Shows the picture of its text in the font given (which stays a description: nothing
+    // measures it): coverage is how much of each pixel the letters cover (Format_Alpha8), the
+    // label's size. The label takes its size; the text stays the label's for what reads it.
+    void setTextPicture(const QImage& coverage, const QFont& font);
+    bool showsTextPicture() const { return !m_coverage.isNull(); }
     // The box the label's text paints, in the label's own pixels (empty for an empty text).
     QRect inkRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_fontSet = false; // the label measures its text only once it has its font
     mutable QRect m_ink;
     mutable bool m_inkKnown = false;
+    QImage m_coverage;
+    mutable QImage m_painted; // m_coverage in the text colour m_paintedColour
+    mutable QRgb m_paintedColour = 0;
 };
+
+// Lays the function labels out for a layout as text: each takes its font, the size of its text
+// and its place on the grid, the exponents set against their bases by the boxes their letters
+// really paint. Used where the size depends on the screen or the screen's pixels are finer than
+// the window's, and by the build-time tool that makes the pictures of the other sizes.
+void layOutFunctionLabelsAsText(const std::array<FaceLabel*, kFunctionLabelCount>& labels, const FaceLayout& layout);
 
 } // namespace calc::face

@@ -1,6 +1,7 @@
 #include "face/FaceOverlay.h"
 
 #include "face/FaceControls.h"
+#include "face/art/Prerendered.h"
 #include "face/art/SmallArt.h"
 #include "log/ui/LogPanel.h"
 
@@ -207,37 +208,38 @@ void FaceOverlay::renderFunctionPictures(const FaceLayout& layout)
     const QRect f = toQRect(layout.fButton);
     m_fButtonUp->setPictures(art::fButton(false, f.width(), m_ratio));
     m_fButtonDown->setPictures(art::fButton(true, f.width(), m_ratio));
-    // The switch's picture keeps its proportions inside its rectangle, from the top left.
-    const QSize sw = QSize(52, 14).scaled(toQRect(layout.angleSwitch).size(), Qt::KeepAspectRatio);
-    m_switchDegrees->setPictures(art::angleSwitch(false, sw, m_ratio));
-    m_switchRadians->setPictures(art::angleSwitch(true, sw, m_ratio));
+    const QSize sw = art::angleSwitchSize(toQRect(layout.angleSwitch).size());
+    // Its letters are text: at ratio 1 the switch made at build time is used where there is one.
+    const auto angleSwitch = [&](bool radians) {
+        const QImage made =
+            m_ratio == 1.0 ? prerendered::find(prerendered::Picture::AngleSwitch, sw, radians ? 1 : 0) : QImage();
+        return made.isNull() ? art::angleSwitch(radians, sw, m_ratio) : made;
+    };
+    m_switchDegrees->setPictures(angleSwitch(false));
+    m_switchRadians->setPictures(angleSwitch(true));
 }
 
 void FaceOverlay::placeFunctionLabels(const FaceLayout& layout)
 {
-    std::array<Point, kFunctionLabelCount> sizes{};
+    // A fixed size on a screen of ratio 1 has the labels as pictures made at build time, placed
+    // where the text would lie; elsewhere the text is drawn, at the screen's own pixels.
+    std::array<prerendered::PlacedPicture, kFunctionLabelCount> made;
+    bool allMade = m_ratio == 1.0;
+    for (int i = 0; allMade && i < kFunctionLabelCount; ++i) {
+        made[static_cast<std::size_t>(i)] = prerendered::functionLabel(layout.size, i);
+        allMade = !made[static_cast<std::size_t>(i)].picture.isNull();
+    }
+    if (!allMade) {
+        layOutFunctionLabelsAsText(m_labels, layout);
+        return;
+    }
     for (int i = 0; i < kFunctionLabelCount; ++i) {
         FaceLabel* l = m_labels[static_cast<std::size_t>(i)];
-        l->setFaceFont(faceFont(kSerifFamily, functionLabelFont(static_cast<FunctionLabel>(i), layout.size)));
-        sizes[static_cast<std::size_t>(i)] = {l->width(), l->height()};
+        const prerendered::PlacedPicture& p = made[static_cast<std::size_t>(i)];
+        l->setTextPicture(p.picture,
+                          faceFont(kSerifFamily, functionLabelFont(static_cast<FunctionLabel>(i), layout.size)));
+        l->move(p.place);
     }
-    auto places = calc::face::placeFunctionLabels(layout, sizes);
-    // Each exponent is set against its base by the boxes their letters really paint.
-    const auto at = [](auto& array, FunctionLabel l) -> auto&
-    {
-        return array[static_cast<std::size_t>(l)];
-    };
-    const std::pair<FunctionLabel, FunctionLabel> raised[] = {{FunctionLabel::E, FunctionLabel::Ex},
-                                                              {FunctionLabel::X, FunctionLabel::XY},
-                                                              {FunctionLabel::X21, FunctionLabel::X22}};
-    for (const auto& [base, part] : raised) {
-        const QRect baseInk = at(m_labels, base)->inkRect();
-        const QRect partInk = at(m_labels, part)->inkRect();
-        if (!baseInk.isEmpty() && !partInk.isEmpty())
-            at(places, part) = placeRaisedPart(at(places, base), toRect(baseInk), toRect(partInk));
-    }
-    for (int i = 0; i < kFunctionLabelCount; ++i)
-        m_labels[static_cast<std::size_t>(i)]->move(toQPoint(places[static_cast<std::size_t>(i)]));
 }
 
 void FaceOverlay::showForm(const OverlayState& state)

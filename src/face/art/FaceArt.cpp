@@ -58,7 +58,7 @@ const QImage& FaceArt::picture(Look look, QSize size, qreal ratio)
 
 bool FaceArt::pressedLookReadyMade(QSize size, qreal ratio)
 {
-    return ratio == 1.0 && prerendered::sizes(prerendered::Picture::FaceDown).contains(size);
+    return ratio == 1.0 && prerendered::readInPlace(prerendered::Picture::FaceDown, size);
 }
 
 QSize FaceArt::deviceSize(QSize size, qreal ratio)
@@ -84,10 +84,12 @@ void FaceArt::preparePressedLook(QSize size, qreal ratio)
     if (pressedLookReadyMade(size, ratio) || (m_keyLooks.size == size && m_keyLooks.ratio == ratio))
         return;
     m_keyLooks = {};
-    // Drawn whole, so that every key looks exactly as on the whole pressed face, and dropped once
-    // the keys' areas are cut out of it.
+    // Unpacked or drawn whole, so that every key looks exactly as on the whole pressed face, and
+    // dropped once the keys' areas are cut out of it.
     {
-        const QImage down = drawnFace(Look::Down, deviceSize(size, ratio));
+        QImage down = ratio == 1.0 ? prerendered::find(prerendered::Picture::FaceDown, size) : QImage();
+        if (down.isNull())
+            down = drawnFace(Look::Down, deviceSize(size, ratio));
         if (down.isNull())
             return;
         m_keyLooks.size = size;

@@ -16,13 +16,14 @@
 //
 // A face picture of a logical size at a ratio has deviceSize(size, ratio) pixels and carries the
 // ratio as its device pixel ratio. At ratio 1 the pictures made at build time for the fixed sizes
-// are used where they lie; any other size, and every size at another ratio, is drawn from the
-// vector artwork (which is then released).
+// are used (where they lie for the default size, unpacked for the others); any other size, and
+// every size at another ratio, is drawn from the vector artwork (which is then released).
 //
 // The window shows the up face as it is and draws a pressed key by laying the pressed look of
 // the key's area over it (pressedLook()), so that a press changes no picture and copies nothing
-// but that area. The pressed face made at build time is read in place; a pressed face drawn at
-// run time is kept only as the areas of the keys (preparePressedLook()).
+// but that area. The pressed face made at build time is read in place where it is stored as it
+// is; a pressed face unpacked or drawn at run time is kept only as the areas of the keys
+// (preparePressedLook()).
 //
 // up()/down() and showPressed()/showReleased() give whole pictures and copy areas between them
 // at ratio 1. The pictures are opaque (alpha 255 everywhere): pure white RGB(255,255,255) appears

@@ -1,17 +1,57 @@
 #include "face/art/Prerendered.h"
 
+#include <QByteArray>
+
 namespace calc::face::prerendered {
 
-QImage find(Picture picture, QSize size)
+namespace {
+
+const Entry* entry(Picture picture, QSize size, int variant)
 {
     for (std::size_t i = 0; i < kEntryCount; ++i) {
         const Entry& e = kEntries[i];
-        if (e.picture != picture || e.width != size.width() || e.height != size.height())
-            continue;
-        return QImage(e.data, e.width, e.height, static_cast<qsizetype>(e.width) * 4,
-                      e.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        if (e.picture == picture && e.variant == variant && e.width == size.width() && e.height == size.height())
+            return &e;
+    }
+    return nullptr;
+}
+
+QImage image(const Entry& e)
+{
+    const QImage::Format format = e.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    const auto line = static_cast<qsizetype>(e.width) * 4;
+    switch (e.storage) {
+    case Storage::Pixels:
+        return QImage(e.data, e.width, e.height, line, format);
+    case Storage::Coverage:
+        return QImage(e.data, e.width, e.height, e.width, QImage::Format_Alpha8);
+    case Storage::Compressed: {
+        // The unpacked bytes become the image's own, without a copy.
+        auto* pixels = new QByteArray(qUncompress(e.data, static_cast<qsizetype>(e.bytes)));
+        if (pixels->size() != line * e.height) {
+            delete pixels;
+            return {};
+        }
+        return QImage(
+            reinterpret_cast<uchar*>(pixels->data()), e.width, e.height, line, format,
+            [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, pixels);
+    }
     }
     return {};
+}
+
+} // namespace
+
+QImage find(Picture picture, QSize size, int variant)
+{
+    const Entry* e = entry(picture, size, variant);
+    return e ? image(*e) : QImage();
+}
+
+bool readInPlace(Picture picture, QSize size, int variant)
+{
+    const Entry* e = entry(picture, size, variant);
+    return e && e->storage != Storage::Compressed;
 }
 
 QList<QSize> sizes(Picture picture)
@@ -21,6 +61,16 @@ QList<QSize> sizes(Picture picture)
         if (kEntries[i].picture == picture)
             found.append(QSize(kEntries[i].width, kEntries[i].height));
     return found;
+}
+
+PlacedPicture functionLabel(int faceSize, int label)
+{
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+        const Entry& e = kEntries[i];
+        if (e.picture == Picture::FunctionLabel && e.faceSize == faceSize && e.variant == label)
+            return {image(e), e.place};
+    }
+    return {};
 }
 
 } // namespace calc::face::prerendered

@@ -1,8 +1,5 @@
 #include "face/art/SmallArt.h"
 
-#include "face/art/FaceRender.h"
-#include "face/art/Prerendered.h"
-
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -123,6 +120,11 @@ QImage angleSwitch(bool radians, QSize size, qreal ratio)
     return withRatio(img, ratio);
 }
 
+QSize angleSwitchSize(QSize rectangle)
+{
+    return QSize(52, 14).scaled(rectangle, Qt::KeepAspectRatio);
+}
+
 QImage activityMark(bool inactive, int side, qreal ratio)
 {
     QImage img = blank(QSize(side, side), ratio);
@@ -198,20 +200,6 @@ QImage minimizeGlyph(bool twoWindows, qreal ratio)
         window(QRect(2, 6, 9, 8));
     }
     return withRatio(img, ratio);
-}
-
-QIcon appIcon()
-{
-    // The sizes a desktop asks for, made at build time; the artwork is drawn only if none were.
-    QIcon icon;
-    for (const QSize& side : prerendered::sizes(prerendered::Picture::Icon))
-        icon.addPixmap(QPixmap::fromImage(prerendered::find(prerendered::Picture::Icon, side)));
-    if (icon.isNull()) {
-        const QByteArray svg = artworkSvg(QStringLiteral(":/face/icon.svg"));
-        for (int side : {16, 24, 32, 48})
-            icon.addPixmap(QPixmap::fromImage(renderIcon(svg, side)));
-    }
-    return icon;
 }
 
 } // namespace calc::face::art

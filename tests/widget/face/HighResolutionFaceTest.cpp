@@ -215,5 +215,23 @@ TEST_F(HighResolutionFace, TheIndicatorAndTheSmallPicturesHaveDeviceDetail)
     }
 }
 
+// The labels of the fixed sizes have pictures made for window pixels: here they are text drawn
+// at the device pixels instead, as sharp as the face under them.
+TEST_F(HighResolutionFace, TheFunctionLabelsAreDrawnAtTheDevicePixels)
+{
+    for (int size = kSmallestSize; size <= kLargestSize; ++size) {
+        SCOPED_TRACE(::testing::Message() << "size " << size);
+        showForm(size, false, false);
+        const QImage shown = premultiplied(window->grab().toImage());
+        for (int i = 0; i < kFunctionLabelCount; ++i) {
+            const FaceLabel* l = functionLabel(static_cast<FunctionLabel>(i));
+            ASSERT_TRUE(l->isVisible());
+            EXPECT_FALSE(l->showsTextPicture()) << l->text().toStdString();
+            const QRect onWindow(l->pos() * 2, l->size() * 2);
+            EXPECT_TRUE(hasDeviceDetail(shown, onWindow)) << l->text().toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace calc::face::testing

@@ -186,6 +186,40 @@ TEST_F(FaceArtTest, FacesDrawnAtRunTimeShowTheTextsAsSetInType)
     }
 }
 
+// The default size's faces are read where they lie in the program; the other fixed sizes' are
+// stored packed, smaller, and unpacked when asked for. The pressed look of a packed size is its
+// pressed face's, key by key.
+TEST_F(FaceArtTest, OnlyTheDefaultSizeIsReadInPlace)
+{
+    namespace pre = calc::face::prerendered;
+    const QSize normal(266, 479);
+    for (pre::Picture face : {pre::Picture::FaceUp, pre::Picture::FaceDown}) {
+        EXPECT_TRUE(pre::readInPlace(face, normal));
+        // In place: two finds read the same bytes.
+        EXPECT_EQ(pre::find(face, normal).constBits(), pre::find(face, normal).constBits());
+        for (QSize s : {QSize(177, 319), QSize(355, 639)})
+            EXPECT_FALSE(pre::readInPlace(face, s)) << s.width();
+    }
+    for (std::size_t i = 0; i < pre::kEntryCount; ++i) {
+        const pre::Entry& e = pre::kEntries[i];
+        if (e.storage == pre::Storage::Compressed) {
+            EXPECT_LT(e.bytes, static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height))
+                << e.width << "x" << e.height << ": packed to less than a quarter";
+        }
+    }
+    EXPECT_TRUE(FaceArt::pressedLookReadyMade(normal));
+    for (QSize s : {QSize(177, 319), QSize(355, 639)}) {
+        EXPECT_FALSE(FaceArt::pressedLookReadyMade(s));
+        FaceArt fresh;
+        const QImage down = art->down(s);
+        for (const auto& k : calc::face::kKeyRects) {
+            const QRect r = FaceArt::keyArea(k.left, k.top, k.right, k.bottom, s, 1.0);
+            EXPECT_EQ(premultiplied(fresh.pressedLook(s, 1.0, r)), premultiplied(down.copy(r)))
+                << "key " << keyName(k.key) << " at " << s.width();
+        }
+    }
+}
+
 // The pressed face differs from the up face only on the key tops, each inside its own key's
 // rectangle, at the reference size and at every window size; and every key has a pressed look.
 TEST_F(FaceArtTest, PressedLookStaysInsideTheKeys)
