@@ -353,8 +353,13 @@ void CalcWindow::paintEvent(QPaintEvent* event)
     if (m_ratio == 1.0) {
         for (const QRect& r : event->region()) {
             const QRect source = r.translated(0, -m_faceTop);
+            // Clipped to one rectangle the picture is copied straight; under the paint's whole
+            // region (a control over the face cuts it up) Qt's painter splits a large copy across
+            // its thread pool, whose threads then end half a minute later and wake the program.
+            painter.setClipRect(r);
             painter.drawImage(r.topLeft(), m_face, source);
         }
+        painter.setClipping(false);
         if (!m_pressedLook.isNull())
             painter.drawImage(m_pressedArea.topLeft() + QPoint(0, m_faceTop), m_pressedLook);
     } else {
