@@ -42,6 +42,7 @@ import time
 SETTLE_S = 1.0        # RSS is read this long after the window is mapped
 IDLE_SETTLE_S = 4.0   # after the click, before the wake-ups are counted (the audio server
                       # suspends its idle sink after a second or more)
+MONITOR_SETTLE_S = 2.5  # the sink monitor's recorder, before the program is started
 TIMEOUT_S = 20.0
 KEY_5 = (82, 357)     # the "5" key of the normal size, from the window's corner
 
@@ -264,6 +265,9 @@ def click_latencies(watch, program, env, pointer, clicks):
     """The first click of a start, then clicks a short and a long pause apart (the sink
     suspended in between either way; after the long one the server has suspended its sink too)."""
     monitor = SinkMonitor()
+    # The monitor's recording stream delivers late for its first second or two, which made a first
+    # click look some 600 ms late: it settles before the program starts.
+    time.sleep(MONITOR_SETTLE_S)
     proc, _, _ = start(watch, program, env)
     try:
         time.sleep(SETTLE_S)

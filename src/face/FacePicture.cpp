@@ -49,15 +49,25 @@ QRect FacePicture::release(const KeyRect& key)
 
 void FacePicture::paint(QPainter& painter, const QRegion& region, int faceTop) const
 {
+    // Clipped to one rectangle at a time, the picture is copied straight; under the paint's whole
+    // region (a control over the face cuts it up) Qt's painter splits a large copy across its
+    // thread pool, whose threads then end half a minute later and wake the program.
     if (m_ratio == 1.0) {
-        for (const QRect& r : region)
+        for (const QRect& r : region) {
+            painter.setClipRect(r);
             painter.drawImage(r.topLeft(), m_face, r.translated(0, -faceTop));
+        }
+        painter.setClipping(false);
         if (!m_pressedLook.isNull())
             painter.drawImage(m_pressedArea.topLeft() + QPoint(0, faceTop), m_pressedLook);
         return;
     }
     // The pictures carry the ratio: each of their pixels lands on one device pixel.
-    painter.drawImage(QPointF(0, faceTop), m_face);
+    for (const QRect& r : region) {
+        painter.setClipRect(r);
+        painter.drawImage(QPointF(0, faceTop), m_face);
+    }
+    painter.setClipping(false);
     if (!m_pressedLook.isNull())
         painter.drawImage(QPointF(m_pressedArea.x() / m_ratio, m_pressedArea.y() / m_ratio + faceTop), m_pressedLook);
 }

@@ -41,9 +41,9 @@ public:
     // is reported once however often it is given.
     void open(const std::filesystem::path& file);
     // The sound is on: the back end is loaded and the file decoded in the next idle moment (at the
-    // start, once the window is up), so that a file that cannot be played is told at once. The
-    // audio stack itself, the connection to the audio server and the stream, opens at the first
-    // click.
+    // start, once the window is up), so that a file that cannot be played is told at once; the
+    // back end then opens its stream on its own thread and lets it sleep until the first click,
+    // which so does not wait for the audio stack.
     void prepare();
     // Plays the file once from its start unless it is still playing; nothing without a file.
     void playOnce();

@@ -1,5 +1,6 @@
 #include "shell/TrayIcon.h"
 
+#include "face/art/ReadyIcon.h"
 #include "shell/ui/MenuPictures.h"
 
 #include <QCursor>
@@ -17,7 +18,7 @@ QSystemTrayIcon* TrayIcon::icon()
     if (m_icon)
         return m_icon;
     m_icon = new QSystemTrayIcon(this);
-    m_icon->setIcon(QIcon(QPixmap::fromImage(menuPicture(MenuPicture::Tray, 32))));
+    m_icon->setIcon(face::art::readyIcon({QPixmap::fromImage(menuPicture(MenuPicture::Tray, 32))}));
     m_icon->setToolTip(QString::fromUtf8(kToolTip));
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)

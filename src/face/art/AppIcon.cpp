@@ -2,21 +2,22 @@
 
 #include "face/art/FaceRender.h"
 #include "face/art/Prerendered.h"
+#include "face/art/ReadyIcon.h"
 
 namespace calc::face::art {
 
 QIcon appIcon()
 {
     // The sizes a desktop asks for, made at build time; the artwork is drawn only if none were.
-    QIcon icon;
+    QList<QPixmap> pictures;
     for (const QSize& side : prerendered::sizes(prerendered::Picture::Icon))
-        icon.addPixmap(QPixmap::fromImage(prerendered::find(prerendered::Picture::Icon, side)));
-    if (icon.isNull()) {
+        pictures.append(QPixmap::fromImage(prerendered::find(prerendered::Picture::Icon, side)));
+    if (pictures.isEmpty()) {
         const QByteArray svg = artworkSvg(QStringLiteral(":/face/icon.svg"));
         for (int side : {16, 24, 32, 48})
-            icon.addPixmap(QPixmap::fromImage(renderIcon(svg, side)));
+            pictures.append(QPixmap::fromImage(renderIcon(svg, side)));
     }
-    return icon;
+    return readyIcon(pictures);
 }
 
 } // namespace calc::face::art

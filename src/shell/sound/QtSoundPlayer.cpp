@@ -1,7 +1,8 @@
 // The audio back end: libsndfile decodes the wave file, one Qt Multimedia sink plays it, on a
 // thread of its own. Built as a library of its own and loaded on the first need (see
-// SoundPlayer.h). The sink is opened at the first click and suspended after each one, so an idle
-// program keeps neither itself nor the audio server awake.
+// SoundPlayer.h). The sink is opened as soon as there is a sound (once the window is up) and
+// suspended at once, and again after each click, so an idle program keeps neither itself nor the
+// audio server awake, and the first click does not wait for the audio stack.
 #include "shell/sound/SoundPlayer.h"
 
 #include <QAudioDevice>
@@ -69,6 +70,17 @@ public:
         feed();
         if (m_next < m_pcm.size())
             m_feedTimer.start();
+    }
+
+    // Opens the sink ahead of the first click and suspends it at once: connecting to the audio
+    // server and opening a stream take the audio stack a long moment, which the first click would
+    // otherwise wait for. A suspended stream is not run by the server's clock.
+    void prepareSink()
+    {
+        if (m_pcm.isEmpty() || m_sounding || !openSink())
+            return;
+        if (m_sink->state() != QAudio::SuspendedState)
+            m_sink->suspend();
     }
 
     // Whether the device could not be opened: the player is silent for the rest of the run.
@@ -200,7 +212,14 @@ public:
             pcm.append(QByteArray(kSinkBufferBytes - pcm.size(), '\0'));
         m_started.invalidate();
         m_open = true;
-        QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder, pcm, format] { feeder->setSound(pcm, format); });
+        // The thread, and with it the audio stack, starts once there is a sound (after the window
+        // is up), so that the first click does not wait for it.
+        if (!m_thread->isRunning())
+            m_thread->start();
+        QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder, pcm, format] {
+            feeder->setSound(pcm, format);
+            feeder->prepareSink();
+        });
         return {};
     }
 
@@ -215,9 +234,6 @@ public:
         if (!m_open || m_feeder->silent())
             return;
         m_started.start();
-        // The thread, and with it the audio stack, starts at the first click.
-        if (!m_thread->isRunning())
-            m_thread->start();
         QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder] { feeder->play(); });
     }
 

@@ -363,6 +363,19 @@ TEST_F(WindowStates, AnIdleProgramNeverWakesUp)
     }
 }
 
+// What the start leaves behind in the toolkit must not wake the program later either: the pixmap
+// cache trims itself on a half-minute timer once something was put into it, and the painter's pool
+// threads end half a minute after their last work. The log panel beside the face makes the face's
+// paint region a cut-up one, which is what once sent the face's copy to those threads.
+TEST_F(WindowStates, AnIdleProgramStaysAsleepPastHalfAMinute)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("1000")}); // away from it
+    putSettings({{"ShowLog", "1"}, {"ShowMem", "1"}});
+    ASSERT_NO_FATAL_FAILURE(start());
+    // From the end of the start's own work, longer than those half minutes on end.
+    EXPECT_TRUE(m_copy->waitUntilQuiet(35000, 60000)) << "the program woke up after its start";
+}
+
 // Opaque under the pointer from the window's own events: over a key (a control of the window) it
 // stays opaque, and it is translucent again once the pointer has gone.
 TEST_F(WindowStates, NoAlphaMouseFollowsThePointerInAndOut)

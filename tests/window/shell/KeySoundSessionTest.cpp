@@ -121,7 +121,9 @@ protected:
 TEST_F(KeySoundSession, AKeyPressPlaysTheShippedClick)
 {
     ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav"));
-    EXPECT_FALSE(m_pulse.hasStream()) << "the stream was opened before the first click";
+    // The stream is opened while the program waits for its first key, so that this key does not
+    // wait for the audio stack.
+    EXPECT_TRUE(waitUntil([this] { return m_pulse.hasStream(); })) << "no stream ready before the first click";
     pointAt(QPoint(133, 250));
     const auto samples = record([this] { clickKeysApart({"5"}, 0); });
     EXPECT_GT(PulseServer::loudSamples(samples, 300), PulseServer::kRate / 1000 * 5)
