@@ -143,8 +143,13 @@ TEST_F(WindowStates, WithTrayTheWindowGoesIntoTheTrayAndAClickOnTheIconBringsItB
     ASSERT_NO_FATAL_FAILURE(chooseMinimizeItem());
     ASSERT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsUnMapped"); }));
     EXPECT_TRUE(skipsTaskbar()) << "no taskbar entry while in the tray";
+    // The tray may place a newly embedded icon again as it lays itself out: the icon is clicked
+    // only once two looks in a row find it at the same place.
     QString icon;
-    ASSERT_TRUE(waitUntil([&] { return !(icon = trayIconCentre()).isEmpty(); })) << "no icon in the tray host";
+    ASSERT_TRUE(waitUntil([&] {
+        const QString seen = trayIconCentre();
+        return !seen.isEmpty() && std::exchange(icon, seen) == seen;
+    })) << "no icon in the tray host";
 
     // The right button opens the menu there; Escape closes it.
     const int shownBefore = visibleWindowCount();
