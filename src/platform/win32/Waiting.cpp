@@ -4,7 +4,8 @@
 
 namespace calc::platform {
 
-// A manual-reset event: set at the request and never reset.
+// Manual reset, because a stop is for good: every wait ends at it, the later ones too, where an
+// automatically reset event would end one wait and be used up.
 StopSignal::StopSignal()
 {
     if (HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr))

@@ -24,6 +24,23 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempProgramDir;
 
+// Saves the key sound's name in the settings of these folders; the file they name holds it in the
+// settings file's code page.
+void saveSoundName(const ProgramFolders& folders, const std::string& soundName)
+{
+    {
+        test::FakeSettingsHost host;
+        SettingsStore store(host, folders);
+        store.load();
+        ASSERT_TRUE(store.setText(Setting::FileSound, soundName));
+        ASSERT_TRUE(store.save());
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    }
+    std::string saved;
+    ASSERT_TRUE(platform::readFileBytes(folders.settingsFile, saved));
+    EXPECT_NE(saved.find("FileSound=" + cp1251::fromUtf8(soundName) + "\r\n"), std::string::npos) << saved;
+}
+
 TEST(NonAsciiPaths, ACyrillicProgramFolderKeepsItsSettingsAndFindsItsSoundFile)
 {
     TempProgramDir tmp;
@@ -39,18 +56,8 @@ TEST(NonAsciiPaths, ACyrillicProgramFolderKeepsItsSettingsAndFindsItsSoundFile)
     const ProgramFolders folders = findProgramFolders(program);
     EXPECT_FALSE(folders.perUser) << "the Sys folder beside the program is writable";
     EXPECT_EQ(folders.settingsFile, program / "Sys" / "sys.ini");
-    {
-        test::FakeSettingsHost host;
-        SettingsStore store(host, folders);
-        store.load();
-        ASSERT_TRUE(store.setText(Setting::FileSound, soundName));
-        ASSERT_TRUE(store.save());
-        EXPECT_TRUE(host.messages.empty()) << host.messages.front();
-    }
     // The file is where the program looks, and it names the sound in the settings file's code page.
-    std::string saved;
-    ASSERT_TRUE(platform::readFileBytes(program / "Sys" / "sys.ini", saved));
-    EXPECT_NE(saved.find("FileSound=" + cp1251::fromUtf8(soundName) + "\r\n"), std::string::npos) << saved;
+    ASSERT_NO_FATAL_FAILURE(saveSoundName(folders, soundName));
 
     test::FakeSettingsHost host;
     SettingsStore again(host, findProgramFolders(program));
@@ -93,17 +100,7 @@ TEST(NonAsciiPaths, AnInstalledCopyKeepsItsSettingsInAUserFolderNamedInCyrillic)
     EXPECT_EQ(folders.soundFolder, program / "Sys" / "Sound") << "the sounds are the program's own";
 
     const std::string soundName = "Щелчок клавиши.wav";
-    {
-        test::FakeSettingsHost host;
-        SettingsStore store(host, folders);
-        store.load();
-        ASSERT_TRUE(store.setText(Setting::FileSound, soundName));
-        ASSERT_TRUE(store.save());
-        EXPECT_TRUE(host.messages.empty()) << host.messages.front();
-    }
-    std::string saved;
-    ASSERT_TRUE(platform::readFileBytes(settingsFolder / "sys.ini", saved));
-    EXPECT_NE(saved.find("FileSound=" + cp1251::fromUtf8(soundName) + "\r\n"), std::string::npos) << saved;
+    ASSERT_NO_FATAL_FAILURE(saveSoundName(folders, soundName));
 
     test::FakeSettingsHost host;
     SettingsStore again(host, prepareProgramFolders(facts));
