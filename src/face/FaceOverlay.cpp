@@ -194,7 +194,11 @@ void FaceOverlay::prepareShown(const FaceSettings& settings)
         m_prepared.windowButtons = true;
     }
     if (settings.memoryLabel && !m_prepared.memory) {
-        memoryLabel()->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
+        m_memoryFromLetters = m_ratio == 1.0 && !prerendered::memoryCaption(m_layout.size, m_memoryCaption).isNull();
+        if (m_memoryFromLetters)
+            showMemoryCaptionFromLetters();
+        else
+            memoryLabel()->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
         m_prepared.memory = true;
     }
     if (settings.showLog && !m_prepared.log) {
@@ -264,8 +268,24 @@ void FaceOverlay::showForm(const OverlayState& state)
 void FaceOverlay::setMemoryCaption(const QString& caption)
 {
     m_memoryCaption = caption;
-    if (m_memoryLabel)
-        m_memoryLabel->setFaceText(caption);
+    if (!m_memoryLabel)
+        return;
+    m_memoryLabel->setFaceText(caption);
+    if (m_prepared.memory && m_memoryFromLetters)
+        showMemoryCaptionFromLetters();
+}
+
+// The caption's picture, with its text kept as the label's for what reads it. A caption with a
+// letter that was not made (none the engine gives) turns the label to text for good.
+void FaceOverlay::showMemoryCaptionFromLetters()
+{
+    const QImage picture = prerendered::memoryCaption(m_layout.size, m_memoryCaption);
+    if (picture.isNull()) {
+        m_memoryFromLetters = false;
+        memoryLabel()->setFaceFont(faceFont(kSansFamily, m_layout.memoryFont));
+        return;
+    }
+    memoryLabel()->setTextPicture(picture, faceFont(kSansFamily, m_layout.memoryFont));
 }
 
 void FaceOverlay::setStayOnTop(bool on)

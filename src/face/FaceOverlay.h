@@ -98,6 +98,7 @@ private:
     void makeStripMarks();
     void placeFunctionLabels(const FaceLayout& layout);
     void renderFunctionPictures(const FaceLayout& layout);
+    void showMemoryCaptionFromLetters();
     void refreshStripMarks(const OverlayState& state);
     void refreshWindowButtons(const OverlayState& state);
     void refreshFunctionMarks(const OverlayState& state);
@@ -129,6 +130,9 @@ private:
         bool memory = false;
         bool log = false;
     } m_prepared;
+    // The memory label shows its caption put together from letters made at build time (a fixed
+    // size at ratio 1), so no font is opened for it; else it draws its text.
+    bool m_memoryFromLetters = false;
 };
 
 } // namespace calc::face

@@ -1,6 +1,10 @@
 #include "face/art/Prerendered.h"
 
 #include <QByteArray>
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
 
 namespace calc::face::prerendered {
 
@@ -71,6 +75,36 @@ PlacedPicture functionLabel(int faceSize, int label)
             return {image(e), e.place};
     }
     return {};
+}
+
+QImage memoryCaption(int faceSize, QStringView caption)
+{
+    std::vector<const Entry*> letters;
+    int width = 0;
+    int height = 0;
+    for (const QChar c : caption) {
+        const Entry* found = nullptr;
+        for (std::size_t i = 0; i < kEntryCount && !found; ++i) {
+            const Entry& e = kEntries[i];
+            if (e.picture == Picture::MemoryLetter && e.faceSize == faceSize && e.variant == c.unicode())
+                found = &e;
+        }
+        if (!found)
+            return {};
+        letters.push_back(found);
+        width += found->advance;
+        height = found->height;
+    }
+    QImage picture(std::max(width, 1), std::max(height, 1), QImage::Format_Alpha8);
+    picture.fill(0);
+    // Each letter blended over the ones before, as text paints its glyphs one after another.
+    QPainter painter(&picture);
+    int pen = 0;
+    for (const Entry* e : letters) {
+        painter.drawImage(QPoint(pen, 0) + e->place, image(*e));
+        pen += e->advance;
+    }
+    return picture;
 }
 
 } // namespace calc::face::prerendered

@@ -1,5 +1,6 @@
-// The function labels and the angle switch of the fixed sizes come as pictures made at build time;
-// the window must show exactly what drawing their text at run time shows.
+// The function labels, the angle switch and the memory label's letters of the fixed sizes come as
+// pictures made at build time; the window must show exactly what drawing their text at run time
+// shows.
 #include "support/ProgramFixture.h"
 
 #include "face/FaceControls.h"
@@ -52,6 +53,34 @@ private:
     std::array<FaceLabel*, kFunctionLabelCount> m_labels{};
 };
 
+// The pixels of two pictures of the same size: how many differ, and how many by more than one
+// step of a channel (text blends a pixel where two letters meet twice, a picture once).
+struct Difference
+{
+    int differing = 0;
+    int beyondRounding = 0;
+    QPoint first{-1, -1};
+};
+
+Difference differenceOf(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (p == q)
+                continue;
+            ++d.differing;
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (most > 1 && d.beyondRounding++ == 0)
+                d.first = QPoint(x, y);
+        }
+    }
+    return d;
+}
+
 TEST_F(LabelPictures, EachFixedSizeShowsTheLabelsExactlyAsTheirTextDraws)
 {
     setOptions([](FaceSettings& s) { s.engine.extendedKeys = true; });
@@ -95,24 +124,9 @@ TEST_F(LabelPictures, EachFixedSizeShowsTheLabelsExactlyAsTheirTextDraws)
             text.drawOver(withText);
             // Where two letters' edges meet, the text blends that pixel twice and a picture of
             // the text once: the two may differ there by one step of a channel, nowhere by more.
-            int differing = 0;
-            int beyondRounding = 0;
-            QPoint first(-1, -1);
-            for (int y = 0; y < withText.height(); ++y) {
-                for (int x = 0; x < withText.width(); ++x) {
-                    const QRgb a = withText.pixel(x, y);
-                    const QRgb b = withPictures.pixel(x, y);
-                    if (a == b)
-                        continue;
-                    ++differing;
-                    const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                               std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-                    if (most > 1 && beyondRounding++ == 0)
-                        first = QPoint(x, y);
-                }
-            }
-            EXPECT_EQ(beyondRounding, 0) << "first at " << first.x() << ", " << first.y();
-            EXPECT_LE(differing, kFunctionLabelCount);
+            const Difference d = differenceOf(withText, withPictures);
+            EXPECT_EQ(d.beyondRounding, 0) << "first at " << d.first.x() << ", " << d.first.y();
+            EXPECT_LE(d.differing, kFunctionLabelCount);
         }
     }
 }
@@ -126,6 +140,43 @@ TEST_F(LabelPictures, TheSwitchOfTheFixedSizesIsItsDrawingMadeAtBuildTime)
             const PictureControl* sw = angleSwitch(radians);
             const QSize side = art::angleSwitchSize(sw->size());
             EXPECT_EQ(premultiplied(sw->picture()), art::angleSwitch(radians, side)) << "size " << size;
+        }
+    }
+}
+
+// The memory label's caption is put together from its letters: the label must take the place and
+// size its text would, and show the same pixels, for every letter a caption can hold.
+TEST_F(LabelPictures, TheMemoryCaptionPutTogetherFromLettersIsWhatItsTextDraws)
+{
+    setOptions([](FaceSettings& s) { s.memoryLabel = true; });
+    const char* const captions[] = {"П= 0", "П= -12345678", "П= 0.9876543", "П= 99999999.", "П= -4,5", "П= 1010101"};
+    for (int size = 1; size <= 3; ++size) {
+        showAtSize(size);
+        for (const char* caption : captions) {
+            SCOPED_TRACE(::testing::Message() << "size " << size << ", " << caption);
+            window->showMemoryCaption(QString::fromUtf8(caption));
+            settle();
+            FaceLabel* shown = memoryLabel();
+            ASSERT_TRUE(shown->isVisible());
+            ASSERT_TRUE(shown->showsTextPicture());
+            EXPECT_EQ(shown->text(), QString::fromUtf8(caption)) << "the text stays the label's";
+
+            const QImage withPicture = premultiplied(window->grab().toImage());
+            shown->hide();
+            QImage withText = premultiplied(window->grab().toImage());
+            shown->show();
+            ASSERT_NE(withText, withPicture) << "the label paints something";
+
+            QWidget holder;
+            FaceLabel text(QStringLiteral("memoryLabel"), QString::fromUtf8(caption), &holder);
+            text.setTextColour(shown->textColour());
+            text.setFaceFont(faceFont(kSansFamily, window->layout().memoryFont));
+            text.move(shown->pos());
+            EXPECT_EQ(shown->geometry(), text.geometry());
+            text.render(&withText, text.pos(), QRegion(), QWidget::RenderFlags());
+            const Difference d = differenceOf(withText, withPicture);
+            EXPECT_EQ(d.beyondRounding, 0) << "first at " << d.first.x() << ", " << d.first.y();
+            EXPECT_LE(d.differing, 4);
         }
     }
 }

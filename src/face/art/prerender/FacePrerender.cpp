@@ -1,6 +1,7 @@
 // Build-time tool: renders the faces of the fixed sizes and the icon from our artwork, the
-// indicator's digit strips, and the function labels and the angle switch of the fixed sizes (as
-// the window draws them at run time: the labels by the window's own label widgets). Each
+// indicator's digit strips, and the function labels, the angle switch and the memory label's
+// letters of the fixed sizes (as the window draws them at run time: the labels by the window's own
+// label widgets). Each
 // picture's bytes go into a file of their own beside OUTPUT.cpp, which the assembler includes as
 // they are, and OUTPUT.cpp gets the table of them (see face/art/Prerendered.h).
 //   face_prerender OUTPUT.cpp
@@ -36,6 +37,7 @@ struct Made
     int variant = 0;
     QPoint place;
     const char* storage = "Pixels"; // or "Coverage" (image: Format_Alpha8) or "Compressed"
+    int advance = 0;
 };
 
 QByteArray pixelBytes(const QImage& image)
@@ -82,6 +84,44 @@ void makeFunctionLabels(int size, std::vector<Made>& made)
         drawn.fill(Qt::transparent);
         l->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
         made.push_back({"FunctionLabel", drawn.convertToFormat(QImage::Format_Alpha8), size, i, l->pos(), "Coverage"});
+    }
+}
+
+// Every letter the memory label's caption can hold: "П= ", a minus, the digits and the points.
+constexpr const char* kMemoryLetters = "П= -0123456789.,";
+
+// The memory label's letters of a face size, each drawn by the label widget alone, with room on
+// both sides for a letter that reaches past its advance; kept as the columns it covers, placed from
+// the pen.
+void makeMemoryLetters(int size, std::vector<Made>& made)
+{
+    using namespace calc::face;
+    constexpr int kRoom = 4;
+    const QFont font = faceFont(kSansFamily, computeLayout(size, 0).memoryFont);
+    for (const QChar c : QString::fromUtf8(kMemoryLetters)) {
+        QWidget face;
+        auto* l = new FaceLabel(QStringLiteral("memoryLabel"), QString(c), &face);
+        l->setTextColour(Qt::black);
+        l->setFaceFont(font);
+        const int advance = l->width();
+        l->setIndent(kRoom);
+        l->resize(advance + 2 * kRoom, l->height());
+        QImage drawn(l->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        l->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QImage coverage = drawn.convertToFormat(QImage::Format_Alpha8);
+        int left = coverage.width();
+        int right = -1;
+        for (int y = 0; y < coverage.height(); ++y)
+            for (int x = 0; x < coverage.width(); ++x)
+                if (coverage.constScanLine(y)[x] != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        if (right < left) // a space: nothing drawn
+            left = right = kRoom;
+        made.push_back({"MemoryLetter", coverage.copy(left, 0, right - left + 1, coverage.height()), size, c.unicode(),
+                        QPoint(left - kRoom, 0), "Coverage", advance});
     }
 }
 
@@ -132,6 +172,7 @@ int main(int argc, char** argv)
         made.push_back({"FaceUp", calc::face::renderFace(up, QSize(s.x, s.y)), size, 0, {}, storage});
         made.push_back({"FaceDown", calc::face::renderFace(down, QSize(s.x, s.y)), size, 0, {}, storage});
         makeFunctionLabels(size, made);
+        makeMemoryLetters(size, made);
         const calc::face::Rect r = calc::face::computeLayout(size, 0).angleSwitch;
         const QSize sw = calc::face::art::angleSwitchSize(QSize(r.width, r.height));
         if (std::find(switchSizes.begin(), switchSizes.end(), sw) == switchSizes.end()) {
@@ -183,8 +224,9 @@ int main(int argc, char** argv)
         out += "    {Picture::" + QByteArray(m.picture) + ", " + QByteArray::number(m.faceSize) + ", " +
                QByteArray::number(m.variant) + ", " + QByteArray::number(m.image.width()) + ", " +
                QByteArray::number(m.image.height()) + ", QPoint(" + QByteArray::number(m.place.x()) + ", " +
-               QByteArray::number(m.place.y()) + "), Storage::" + QByteArray(m.storage) + ", calc_prerendered_picture" +
-               n + ", " + QByteArray::number(static_cast<qulonglong>(stored[i].size())) + ", " +
+               QByteArray::number(m.place.y()) + "), " + QByteArray::number(m.advance) +
+               ", Storage::" + QByteArray(m.storage) + ", calc_prerendered_picture" + n + ", " +
+               QByteArray::number(static_cast<qulonglong>(stored[i].size())) + ", " +
                (!coverage && isOpaque(m.image) ? "true" : "false") + "},\n";
     }
     out += "};\nconst std::size_t kEntryCount = " + QByteArray::number(static_cast<qulonglong>(made.size())) +
