@@ -150,4 +150,15 @@ struct Exchange
 // answer.
 Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view request, int timeoutMs);
 
+// A later copy's connection to the channel, waiting up to timeoutMs for the running copy to be free
+// to take it: what exchangeRequest sends its request on. The caller sends with sendWithoutWaiting,
+// reads with receiveWithin and closes with closeConnection. result tells why there is none
+// (kNoHandle).
+struct Connection
+{
+    Exchange::Result result = Exchange::Result::Failed; // Answered once connected
+    NativeHandle handle = kNoHandle;
+};
+Connection connectToChannel(const std::filesystem::path& channel, int timeoutMs);
+
 } // namespace calc::platform

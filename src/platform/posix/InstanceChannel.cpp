@@ -182,9 +182,8 @@ void closeConnection(NativeHandle connection)
         ::close(fdOf(connection));
 }
 
-Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view request, int timeoutMs)
+Connection connectToChannel(const std::filesystem::path& channel, int /*timeoutMs: a local socket connects at once*/)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     sockaddr_un address{};
     if (!socketAddress(channel, address))
         return {};
@@ -193,8 +192,18 @@ Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view 
         return {};
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
-        return {Exchange::Result::NotListening, 0};
+        return {Exchange::Result::NotListening, kNoHandle};
     }
+    return {Exchange::Result::Answered, fd};
+}
+
+Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view request, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Connection connection = connectToChannel(channel, timeoutMs);
+    if (connection.handle == kNoHandle)
+        return {connection.result, 0};
+    const auto fd = static_cast<int>(connection.handle);
     Exchange exchange;
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
         exchange = awaitAnswer(fd, deadline);

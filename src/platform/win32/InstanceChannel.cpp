@@ -324,24 +324,32 @@ void closeConnection(NativeHandle connection)
         ::CloseHandle(handleOf(connection));
 }
 
-Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view request, int timeoutMs)
+Connection connectToChannel(const std::filesystem::path& channel, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const std::wstring name = pipeNameFor(channel);
-    HANDLE pipe = INVALID_HANDLE_VALUE;
     for (;;) {
-        pipe = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_OVERLAPPED, nullptr);
+        HANDLE pipe = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OVERLAPPED, nullptr);
         if (pipe != INVALID_HANDLE_VALUE)
-            break;
+            return {Exchange::Result::Answered, nativeOf(pipe)};
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND)
-            return {Exchange::Result::NotListening, 0};
+            return {Exchange::Result::NotListening, kNoHandle};
         // Every instance is taken for the moment: wait for one to be free.
         if (error != ERROR_PIPE_BUSY || millisecondsLeft(deadline) == 0 ||
             !::WaitNamedPipeW(name.c_str(), static_cast<DWORD>(millisecondsLeft(deadline) + 1)))
             return {};
     }
+}
+
+Exchange exchangeRequest(const std::filesystem::path& channel, std::string_view request, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Connection connection = connectToChannel(channel, timeoutMs);
+    if (connection.handle == kNoHandle)
+        return {connection.result, 0};
+    HANDLE pipe = handleOf(connection.handle);
     // The running copy is asked to come to the front, which Windows allows only to the program the
     // user works in (this one, just started): it lends that right to the running copy first.
     ULONG server = 0;

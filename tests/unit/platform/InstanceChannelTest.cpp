@@ -211,11 +211,20 @@ TEST_F(InstanceChannelTest, ListenerStopsAtOnceWhileAClientSaysNothing)
         return '\x01';
     }));
     EXPECT_EQ(exchangeRequest(channel, "twelve bytes", 10000).result, Exchange::Result::Answered);
-    auto silent = std::async(std::launch::async, [&] { return exchangeRequest(channel, "four", 60000); });
+    // Connected before the stop, whether or not the listener has taken the connection yet.
+    const Connection silent = connectToChannel(channel, 10000);
+    ASSERT_NE(silent.handle, kNoHandle);
+    sendWithoutWaiting(silent.handle, "four");
     auto ended = std::async(std::launch::async, [&] { listener.reset(); });
     ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the listener did not stop";
-    ASSERT_EQ(silent.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_EQ(silent.get().result, Exchange::Result::Failed);
+    // The client hears of the close: no answer ever comes.
+    char answer = 0;
+    const StopSignal never;
+    const Received heard = receiveWithin(silent.handle, &answer, 1, never, 30000);
+    closeConnection(silent.handle);
+    EXPECT_TRUE(heard.kind == Received::Kind::Closed || heard.kind == Received::Kind::Failed)
+        << static_cast<int>(heard.kind);
+    EXPECT_EQ(heard.size, 0U);
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(exchangeRequest(channel, "twelve bytes", 100).result, Exchange::Result::NotListening);
 }
