@@ -33,7 +33,7 @@ status=0
 
 python3 "$here/batch-sequences.py" "$sessions" "$seed" >"$work/records"
 "$linux/tests/unit/batch/batch_replay" "$work/records" >"$work/linux.out"
-wine "$windows/tests/unit/batch/batch_replay.exe" "$work/records" >"$work/windows.out"
+"$here/wine-run.sh" "$windows/tests/unit/batch/batch_replay.exe" "$work/records" >"$work/windows.out"
 records=$(grep -c '^#[0-9]* exit ' "$work/linux.out" || true)
 if [ "$records" -lt "$sessions" ]; then
     echo "batch-wine-compare: only $records of $sessions sessions ran on Linux" >&2
@@ -67,7 +67,7 @@ for input in "$work"/session*.in; do
     set +e
     (cd "$work" && "$linux/Calc_TR48/calc_tr48" --batch <"$input" >"$name.linux.out" 2>"$name.linux.err")
     echo $? >"$work/$name.linux.rc"
-    (cd "$work" && wine "$windows/Calc_TR48/calc_tr48.exe" --batch <"$input" >"$name.windows.out" 2>"$name.windows.err")
+    (cd "$work" && "$here/wine-run.sh" "$windows/Calc_TR48/calc_tr48.exe" --batch <"$input" >"$name.windows.out" 2>"$name.windows.err")
     echo $? >"$work/$name.windows.rc"
     set -e
     for part in out err rc; do

@@ -18,8 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Test programs (and gtest_discover_tests) run through Wine.
+# Test programs (and gtest_discover_tests) run through Wine, by a script that starts a program
+# again when Wine itself could not start it.
 find_program(CALC_WINE wine)
 if(CALC_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CALC_WINE})
+    get_filename_component(calc_wine_run "${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh" ABSOLUTE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${calc_wine_run})
 endif()
