@@ -11,7 +11,6 @@ build_packages=(
     build-essential cmake ninja-build pkg-config ccache
     libboost-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev libx11-dev libxtst-dev
     libpulse-dev
-    libsndfile1-dev
     fonts-liberation fonts-dejavu-core
 )
 test_packages=(

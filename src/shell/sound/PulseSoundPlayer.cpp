@@ -1,4 +1,4 @@
-// The audio back end on Linux: libsndfile decodes the wave file, one PulseAudio stream plays it.
+// The audio back end on Linux: our own reader decodes the wave file, one PulseAudio stream plays it.
 // Built as a library of its own and loaded on the first need (see SoundPlayer.h); it links no Qt.
 //
 // Everything that talks to the audio server runs on libpulse's own mainloop thread: the
@@ -9,9 +9,9 @@
 // out. A corked stream is not run by the server's clock and asks for no timing updates, so an idle
 // program and the audio server both sleep.
 #include "shell/sound/SoundPlayer.h"
+#include "shell/sound/WaveFile.h"
 
 #include <pulse/pulseaudio.h>
-#include <sndfile.h>
 
 #include <chrono>
 #include <cstdint>
@@ -125,24 +125,13 @@ public:
 private:
     static std::string decode(const std::string& path, Sound& sound)
     {
-        SF_INFO info{};
-        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-        if (!file)
-            return sf_strerror(nullptr);
-        if (info.frames <= 0 || info.channels <= 0 || info.channels > int{PA_CHANNELS_MAX} || info.samplerate <= 0 ||
-            static_cast<std::uint32_t>(info.samplerate) > PA_RATE_MAX) {
-            sf_close(file);
-            return "the file holds no sound";
-        }
-        sound.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-        const sf_count_t frames = sf_readf_short(file, sound.samples.data(), info.frames);
-        sf_close(file);
-        if (frames <= 0)
-            return "the file holds no sound";
-        sound.samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(info.channels));
+        WaveSound wave;
+        if (std::string reason = readWaveFile(path, wave); !reason.empty())
+            return reason;
+        sound.samples = std::move(wave.samples);
         sound.spec.format = PA_SAMPLE_S16NE;
-        sound.spec.rate = static_cast<std::uint32_t>(info.samplerate);
-        sound.spec.channels = static_cast<std::uint8_t>(info.channels);
+        sound.spec.rate = wave.rate;
+        sound.spec.channels = static_cast<std::uint8_t>(wave.channels);
         return {};
     }
 
