@@ -88,6 +88,11 @@ public:
             return reason;
         const auto frames = sound.samples.size() / sound.spec.channels;
         m_duration = std::chrono::milliseconds(static_cast<std::int64_t>(frames * 1000 / sound.spec.rate));
+        // The server reports a sound played out once it has mixed the last of it, up to a buffer's
+        // length before that is heard, and pausing the stream then takes back what is not heard
+        // yet: a buffer's length of silence after the sound is what is taken back.
+        sound.samples.resize(sound.samples.size() +
+                             pa_usec_to_bytes(kTargetBufferUs, &sound.spec) / sizeof(std::int16_t));
         m_started.reset();
         if (!startLoop())
             return {}; // no mainloop: silent
@@ -219,8 +224,10 @@ private:
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBufferUs, &m_sound.spec));
-        // Plays from the first byte: a click shorter than the buffer starts too.
-        attr.prebuf = 0;
+        // The server's own start threshold (the buffer's size): the drain asked for right after each
+        // click starts a click shorter than that at once. A stream that plays from its first byte
+        // instead is never run dry, and the server would never report the sound played out.
+        attr.prebuf = static_cast<std::uint32_t>(-1);
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         // Corked from the start, without automatic timing updates (they would run a timer): the
