@@ -1,5 +1,5 @@
 # Copies the libraries that the given Windows programs and modules load, and that neither Windows
-# nor windeployqt provides (libsndfile and its codecs, the compiler's run-time libraries), into the
+# nor windeployqt provides (the compiler's run-time libraries), into the
 # program folder. Run as a script:
 #   cmake -DPROGRAM_DIR=<folder> -DBINARIES=<a.exe;b.dll> -DSEARCH_DIRS=<folders>
 #         -DTOOL=<objdump|dumpbin> -DTOOL_COMMAND=<path> -P DeployRuntime.cmake

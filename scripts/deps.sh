@@ -9,8 +9,8 @@ set -euo pipefail
 
 build_packages=(
     build-essential cmake ninja-build pkg-config ccache
-    libboost-dev qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev libx11-dev libxtst-dev
-    libsndfile1-dev
+    libboost-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev libx11-dev libxtst-dev
+    libpulse-dev
     fonts-liberation fonts-dejavu-core
 )
 test_packages=(

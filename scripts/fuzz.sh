@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets (pasted number, settings file, log file, batch protocol) with libFuzzer
+# Runs the fuzz targets (pasted number, settings file, log file, batch protocol, wave file) with libFuzzer
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 #
-#   scripts/fuzz.sh [seconds per target] [target ...]     targets: paste ini log batch
+#   scripts/fuzz.sh [seconds per target] [target ...]     targets: paste ini log batch wave
 #
 # Defaults: 3600 seconds, every target. Each target runs on a working corpus in build/fuzz/corpus/
 # that starts from its seeds in fuzz/corpus/ and keeps what the runs find, so later runs go on
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-3600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(paste ini log batch)
+[ ${#targets[@]} -eq 0 ] && targets=(paste ini log batch wave)
 jobs=${FUZZ_JOBS:-1}
 parallel=()
 # Parallel workers write their logs to fuzz-<n>.log in the current folder: keep them in build/.

@@ -13,7 +13,7 @@
 
 namespace calc {
 
-// The key click: one player holding one wave file. The audio back end (Qt Multimedia and the
+// The key click: one player holding one wave file. The audio back end (the audio library and the
 // wave decoder) is a library of its own, loaded the first time a sound must be prepared or
 // played; until then only the file's path is kept. So with the sound off from the start nothing
 // of the audio stack is loaded, and with it on the window is shown first.

@@ -99,6 +99,13 @@ public:
         return streams && !streams->trimmed().isEmpty();
     }
 
+    // Whether a client has a stream on the sink and every such stream is paused (corked).
+    bool streamsPaused() const
+    {
+        const auto streams = pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        return streams && streams->contains("Corked: yes") && !streams->contains("Corked: no");
+    }
+
     // Starts recording the sink's monitor; true once the server delivers to the recorder.
     bool startRecording()
     {

@@ -1,9 +1,10 @@
-// The audio back end: libsndfile decodes the wave file, one Qt Multimedia sink plays it, on a
+// The audio back end: our own reader decodes the wave file, one Qt Multimedia sink plays it, on a
 // thread of its own. Built as a library of its own and loaded on the first need (see
 // SoundPlayer.h). The sink is opened as soon as there is a sound (once the window is up) and
 // suspended at once, and again after each click, so an idle program keeps neither itself nor the
 // audio server awake, and the first click does not wait for the audio stack.
 #include "shell/sound/SoundPlayer.h"
+#include "shell/sound/WaveFile.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -14,11 +15,9 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sndfile.h>
-
 #include <atomic>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace calc::sound {
 namespace {
@@ -189,23 +188,17 @@ public:
     std::string open(const std::string& path) override
     {
         m_open = false;
-        SF_INFO info{};
-        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-        if (!file)
-            return sf_strerror(nullptr);
-        std::vector<short> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-        const sf_count_t frames = sf_readf_short(file, samples.data(), info.frames);
-        sf_close(file);
-        if (frames <= 0 || info.channels <= 0 || info.samplerate <= 0)
-            return "the file holds no sound";
+        WaveSound sound;
+        if (std::string reason = readWaveFile(path, sound); !reason.empty())
+            return reason;
 
         QAudioFormat format;
-        format.setSampleRate(info.samplerate);
-        format.setChannelCount(info.channels);
+        format.setSampleRate(static_cast<int>(sound.rate));
+        format.setChannelCount(sound.channels);
         format.setSampleFormat(QAudioFormat::Int16);
-        QByteArray pcm(reinterpret_cast<const char*>(samples.data()),
-                       static_cast<qsizetype>(frames * info.channels * static_cast<sf_count_t>(sizeof(short))));
-        m_durationMs = frames * 1000 / info.samplerate;
+        QByteArray pcm(reinterpret_cast<const char*>(sound.samples.data()),
+                       static_cast<qsizetype>(sound.samples.size() * sizeof(std::int16_t)));
+        m_durationMs = static_cast<qint64>(sound.frames() * 1000 / sound.rate);
         // The server starts a stream only once its buffer is full: a click shorter than the buffer
         // is followed by silence up to its size, or it would never start.
         if (pcm.size() < kSinkBufferBytes)
@@ -243,7 +236,7 @@ private:
     QThread* m_thread;
     SinkFeeder* m_feeder;
     bool m_open = false;
-    sf_count_t m_durationMs = 0;
+    qint64 m_durationMs = 0;
     QElapsedTimer m_started;
 };
 

@@ -164,6 +164,34 @@ TEST_F(KeySoundSession, AfterAClickTheProgramSleepsUntilTheNextKey)
         << "the click after the pause was not heard";
 }
 
+// A click shorter than the stream's buffer (some 20 ms) starts all the same.
+TEST_F(KeySoundSession, AClickShorterThanTheBufferIsHeard)
+{
+    writeSquareWave(m_folder.programDir() + QStringLiteral("/Sys/Sound/Short.wav"), 8);
+    ASSERT_NO_FATAL_FAILURE(startWith("1", "Short.wav"));
+    EXPECT_TRUE(waitUntil([this] { return m_pulse.hasStream(); })) << "no stream ready before the first click";
+    pointAt(QPoint(133, 250));
+    const auto samples = record([this] { clickKeysApart({"5"}, 0); });
+    const int loud = PulseServer::loudSamples(samples);
+    // The server may take a millisecond or two off the start of any sound it starts at once.
+    EXPECT_GT(loud, PulseServer::kRate / 1000 * 4) << "less than half of an 8 ms click was heard: " << loud;
+    EXPECT_LT(loud, PulseServer::kRate / 1000 * 10) << "the click sounded longer than itself";
+}
+
+// Once a click has played its stream is paused, so that neither the program nor the server runs
+// for it. The bound is far below the half minute after which the client library gives up waiting
+// for an answer of the server (a stream paused only then keeps both awake that long).
+TEST_F(KeySoundSession, TheStreamIsPausedOnceTheClickHasPlayed)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav"));
+    EXPECT_TRUE(waitUntil([this] { return m_pulse.hasStream(); })) << "no stream ready before the first click";
+    pointAt(QPoint(133, 250));
+    const auto samples = record([this] { clickKeysApart({"5"}, 0); });
+    EXPECT_GT(PulseServer::loudSamples(samples, 300), PulseServer::kRate / 1000 * 5) << "the click was not heard";
+    EXPECT_TRUE(waitUntil([this] { return m_pulse.streamsPaused(); }, 10000))
+        << "the stream still runs after the click";
+}
+
 TEST_F(KeySoundSession, WithTheSoundOffNothingPlaysAndNoAudioLibraryIsMapped)
 {
     ASSERT_NO_FATAL_FAILURE(startWith("0", "Button1.wav"));
