@@ -144,18 +144,30 @@ TEST_F(WindowStates, WithTrayTheWindowGoesIntoTheTrayAndAClickOnTheIconBringsItB
     ASSERT_TRUE(waitUntil([&] { return mapState(m_window) == QStringLiteral("IsUnMapped"); }));
     EXPECT_TRUE(skipsTaskbar()) << "no taskbar entry while in the tray";
     // The tray may place a newly embedded icon again as it lays itself out: the icon is clicked
-    // only once two looks in a row find it at the same place.
+    // only once two looks in a row find it at the same place. On a loaded machine it can still
+    // move after that, so a right click that opened no menu is tried again at the icon's new place.
     QString icon;
-    ASSERT_TRUE(waitUntil([&] {
-        const QString seen = trayIconCentre();
-        return !seen.isEmpty() && std::exchange(icon, seen) == seen;
-    })) << "no icon in the tray host";
+    const auto findIcon = [&] {
+        icon.clear();
+        return waitUntil([&] {
+            const QString seen = trayIconCentre();
+            return !seen.isEmpty() && std::exchange(icon, seen) == seen;
+        });
+    };
+    ASSERT_TRUE(findIcon()) << "no icon in the tray host";
 
     // The right button opens the menu there; Escape closes it.
     const int shownBefore = visibleWindowCount();
-    xdotool({QStringLiteral("mousemove"), icon.section(QLatin1Char(' '), 0, 0), icon.section(QLatin1Char(' '), 1, 1),
-             QStringLiteral("click"), QStringLiteral("3")});
-    EXPECT_TRUE(waitUntil([&] { return visibleWindowCount() > shownBefore; })) << "no menu from the tray icon";
+    bool menuOpen = false;
+    for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(findIcon()) << "the icon left the tray host";
+        }
+        xdotool({QStringLiteral("mousemove"), icon.section(QLatin1Char(' '), 0, 0),
+                 icon.section(QLatin1Char(' '), 1, 1), QStringLiteral("click"), QStringLiteral("3")});
+        menuOpen = waitUntil([&] { return visibleWindowCount() > shownBefore; }, test::kPatienceMs / 3);
+    }
+    EXPECT_TRUE(menuOpen) << "no menu from the tray icon";
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(waitUntil([&] { return visibleWindowCount() == shownBefore; }));
     EXPECT_EQ(mapState(m_window), QStringLiteral("IsUnMapped"));
