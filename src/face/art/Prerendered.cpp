@@ -20,6 +20,17 @@ const Entry* entry(Picture picture, QSize size, int variant)
     return nullptr;
 }
 
+// The picture of a face size (and variant), whatever its pixel size.
+const Entry* entryOfSize(Picture picture, int faceSize, int variant)
+{
+    for (std::size_t i = 0; i < kEntryCount; ++i) {
+        const Entry& e = kEntries[i];
+        if (e.picture == picture && e.faceSize == faceSize && e.variant == variant)
+            return &e;
+    }
+    return nullptr;
+}
+
 QImage image(const Entry& e)
 {
     const QImage::Format format = e.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
@@ -69,12 +80,8 @@ QList<QSize> sizes(Picture picture)
 
 PlacedPicture functionLabel(int faceSize, int label)
 {
-    for (std::size_t i = 0; i < kEntryCount; ++i) {
-        const Entry& e = kEntries[i];
-        if (e.picture == Picture::FunctionLabel && e.faceSize == faceSize && e.variant == label)
-            return {image(e), e.place};
-    }
-    return {};
+    const Entry* e = entryOfSize(Picture::FunctionLabel, faceSize, label);
+    return e ? PlacedPicture{image(*e), e->place} : PlacedPicture{};
 }
 
 QImage memoryCaption(int faceSize, QStringView caption)
@@ -83,12 +90,7 @@ QImage memoryCaption(int faceSize, QStringView caption)
     int width = 0;
     int height = 0;
     for (const QChar c : caption) {
-        const Entry* found = nullptr;
-        for (std::size_t i = 0; i < kEntryCount && !found; ++i) {
-            const Entry& e = kEntries[i];
-            if (e.picture == Picture::MemoryLetter && e.faceSize == faceSize && e.variant == c.unicode())
-                found = &e;
-        }
+        const Entry* found = entryOfSize(Picture::MemoryLetter, faceSize, c.unicode());
         if (!found)
             return {};
         letters.push_back(found);

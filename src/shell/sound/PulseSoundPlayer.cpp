@@ -31,11 +31,19 @@ constexpr pa_usec_t kTargetBufferUs = 20000;
 // How long the program's end waits for the mainloop thread.
 constexpr std::chrono::milliseconds kStopWait{1000};
 
+// How the samples are laid out for the server: sample type, rate, channels.
+using Sampling = pa_sample_spec;
+
+bool sameSampling(const Sampling& a, const Sampling& b)
+{
+    return a.format == b.format && a.rate == b.rate && a.channels == b.channels;
+}
+
 // A decoded sound: 16-bit samples, interleaved.
 struct Sound
 {
     std::vector<std::int16_t> samples;
-    pa_sample_spec spec{};
+    Sampling sampling{};
 };
 
 class PulseSoundPlayer : public SoundPlayer
@@ -86,20 +94,20 @@ public:
         const std::string reason = decode(path, sound);
         if (!reason.empty())
             return reason;
-        const auto frames = sound.samples.size() / sound.spec.channels;
-        m_duration = std::chrono::milliseconds(static_cast<std::int64_t>(frames * 1000 / sound.spec.rate));
+        const auto frames = sound.samples.size() / sound.sampling.channels;
+        m_duration = std::chrono::milliseconds(static_cast<std::int64_t>(frames * 1000 / sound.sampling.rate));
         // The server reports a sound played out once it has mixed the last of it, up to a buffer's
         // length before that is heard, and pausing the stream then takes back what is not heard
         // yet: a buffer's length of silence after the sound is what is taken back.
         sound.samples.resize(sound.samples.size() +
-                             pa_usec_to_bytes(kTargetBufferUs, &sound.spec) / sizeof(std::int16_t));
+                             pa_usec_to_bytes(kTargetBufferUs, &sound.sampling) / sizeof(std::int16_t));
         m_started.reset();
         if (!startLoop())
             return {}; // no mainloop: silent
         m_open = true;
         pa_threaded_mainloop_lock(m_loop);
         // Another format needs another stream.
-        m_newFormat = m_newFormat || !pa_sample_spec_equal(&m_sound.spec, &sound.spec);
+        m_newFormat = m_newFormat || !sameSampling(m_sound.sampling, sound.sampling);
         m_sound = std::move(sound);
         once([](PulseSoundPlayer& p) { p.prepare(); });
         pa_threaded_mainloop_unlock(m_loop);
@@ -134,9 +142,9 @@ private:
         if (std::string reason = readWaveFile(path, wave); !reason.empty())
             return reason;
         sound.samples = std::move(wave.samples);
-        sound.spec.format = PA_SAMPLE_S16NE;
-        sound.spec.rate = wave.rate;
-        sound.spec.channels = static_cast<std::uint8_t>(wave.channels);
+        sound.sampling.format = PA_SAMPLE_S16NE;
+        sound.sampling.rate = wave.rate;
+        sound.sampling.channels = static_cast<std::uint8_t>(wave.channels);
         return {};
     }
 
@@ -218,12 +226,12 @@ private:
     void openStream()
     {
         m_newFormat = false;
-        m_stream = pa_stream_new(m_context, "Key click", &m_sound.spec, nullptr);
+        m_stream = pa_stream_new(m_context, "Key click", &m_sound.sampling, nullptr);
         if (!m_stream)
             return;
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBufferUs, &m_sound.spec));
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBufferUs, &m_sound.sampling));
         // The server's own start threshold (the buffer's size): the drain asked for right after each
         // click starts a click shorter than that at once. A stream that plays from its first byte
         // instead is never run dry, and the server would never report the sound played out.
@@ -283,7 +291,7 @@ private:
         const pa_buffer_attr* attr = pa_stream_get_buffer_attr(m_stream);
         std::size_t bytes = m_sound.samples.size() * sizeof(std::int16_t);
         if (attr && bytes > attr->maxlength)
-            bytes = attr->maxlength - attr->maxlength % pa_frame_size(&m_sound.spec);
+            bytes = attr->maxlength - attr->maxlength % pa_frame_size(&m_sound.sampling);
         pa_stream_write(m_stream, m_sound.samples.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
         pa_operation* uncorked = pa_stream_cork(m_stream, 0, nullptr, nullptr);
         if (uncorked)
