@@ -13,13 +13,17 @@ and the time from SIGTERM to the end of the process. It prints the medians and, 
 figures, the ratio to the minimal window's medians of the same run.
 
 Then each program is started once more for its idle wake-ups: a key is clicked (the calculator's
-"5"; with the key sound on, that opens its audio stream), the pointer moves away, and after a few
-seconds of settling the context switches of all its threads are counted for S seconds (0: skip).
+"5"; with the key sound on, that loads the audio stack and opens its stream), the pointer moves
+away, and after a few seconds of settling the context switches of all its threads are counted for S
+seconds (0: skip); the resident memory is read then too, as "RSS after a key".
 
 With PULSE_SERVER set to an audio server with a null sink "bench_sink", the "sound on" mode also
 measures the key click's first-sample latency: keys are pressed through XTest, the sink's monitor
 is read with parec, and the time from the press to the first loud sample is taken for each click
-(the monitor's own delay is in every figure alike: compare runs, not absolute values).
+(the monitor's own delay is in every figure alike: compare runs, not absolute values). The first
+click of a start comes after the pointer was brought over the key (which loads the audio stack);
+apart, a start whose first key comes from the keyboard, the pointer lying still over the window,
+measures a key that has to load the audio stack itself.
 
 With --large-files, the calculator is then also started with a sys.ini and, apart, a log.txt of
 that many MiB in its Sys folder (which must be a scratch copy: the files are replaced).
@@ -152,6 +156,9 @@ class Pointer:
         self.x11.XWarpPointer.argtypes = ([ctypes.c_void_p] + [ctypes.c_ulong] * 2 + [ctypes.c_int] * 2 +
                                           [ctypes.c_uint] * 2 + [ctypes.c_int] * 2)
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
         self.display = self.x11.XOpenDisplay(None)
         self.root = self.x11.XDefaultRootWindow(self.display)
 
@@ -167,6 +174,20 @@ class Pointer:
         self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
         self.x11.XFlush(self.display)
         return pressed
+
+
+    def key(self, keysym):
+        """Presses and releases the key of `keysym`; the moment of the press."""
+        code = self.x11.XKeysymToKeycode(self.display, keysym)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.x11.XFlush(self.display)
+        pressed = time.monotonic()
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XFlush(self.display)
+        return pressed
+
+
+XK_5 = 0x35
 
 
 class SinkMonitor:
@@ -257,8 +278,9 @@ def idle_wakeups(watch, program, env, pointer, seconds):
     before = context_switches(proc.pid)
     time.sleep(seconds)
     woke = sum(n - before.get(task, 0) for task, n in context_switches(proc.pid).items())
+    rss = rss_mib(proc.pid)
     end(proc)
-    return woke
+    return woke, rss
 
 
 def click_latencies(watch, program, env, pointer, clicks):
@@ -273,7 +295,8 @@ def click_latencies(watch, program, env, pointer, clicks):
         time.sleep(SETTLE_S)
         pointer.move(*KEY_5)
         time.sleep(0.3)
-        latencies = {"first click": [], "0.3 s after the last": [], "2 s after the last": []}
+        latencies = {"first click": [], "0.3 s after the last": [], "2 s after the last": [],
+                     "first key from the keyboard": []}
         for i in range(clicks + 1):
             kind = "first click" if i == 0 else ("0.3 s after the last" if i % 2 else "2 s after the last")
             if i:
@@ -288,6 +311,35 @@ def click_latencies(watch, program, env, pointer, clicks):
     finally:
         end(proc)
         monitor.close()
+
+
+def first_key_latencies(watch, program, env, pointer, starts):
+    """Starts in which the first key comes from the keyboard: the pointer is put over the window's
+    place before the start and lies still (a window without a window manager has the keyboard of
+    the window under the pointer), so the key itself loads the audio stack."""
+    monitor = SinkMonitor()
+    time.sleep(MONITOR_SETTLE_S)
+    found = []
+    try:
+        for _ in range(starts):
+            pointer.move(*KEY_5)
+            proc, _, _ = start(watch, program, env)
+            try:
+                time.sleep(SETTLE_S)
+                with open(f"/proc/{proc.pid}/maps") as maps:
+                    if "libcalc_sound" in maps.read():
+                        raise RuntimeError("the audio stack was loaded before the first key")
+                seen = monitor.count()
+                pressed = pointer.key(XK_5)
+                onset = monitor.onset_after(seen, pressed + 2.0)
+                if onset is not None:
+                    found.append((onset - pressed) * 1000.0)
+                time.sleep(0.15)
+            finally:
+                end(proc)
+    finally:
+        monitor.close()
+    return found
 
 
 def mode_files(watch, calculator, env, ini):
@@ -381,6 +433,8 @@ def main():
         if os.environ.get("PULSE_SERVER") and args.clicks > 0 and "sound on" in files:
             put(ini, files["sound on"])
             latencies = click_latencies(watch, calculator, env, pointer, args.clicks)
+            latencies["first key from the keyboard"] = first_key_latencies(
+                watch, calculator, env, pointer, max(3, args.clicks // 4))
         put(ini, files["default"])
         large = large_file_runs(watch, calculator, env, args.large_files, 3) if args.large_files else []
     finally:
@@ -391,12 +445,14 @@ def main():
 
     floor = medians(results[MINIMAL])
     header = ("program", "exec → mapped, ms", "× minimal", "CPU to mapped, ms", "× minimal",
-              "RSS after start, MiB", "SIGTERM → end, ms", f"wake-ups in {args.idle_seconds} s idle")
+              "RSS after start, MiB", "RSS after a key, MiB", "SIGTERM → end, ms",
+              f"wake-ups in {args.idle_seconds} s idle")
     rows = []
     for name, runs in list(results.items()) + large:
         m = medians(runs)
         rows.append((name, f"{m[0]:.0f}", f"{m[0] / floor[0]:.2f}", f"{m[1]:.1f}", f"{m[1] / floor[1]:.2f}",
-                     f"{m[2]:.1f}", f"{m[3]:.0f}", str(wakeups[name]) if name in wakeups else "–"))
+                     f"{m[2]:.1f}", f"{wakeups[name][1]:.1f}" if name in wakeups else "–", f"{m[3]:.0f}",
+                     str(wakeups[name][0]) if name in wakeups else "–"))
     note = (f"Medians of {args.runs} starts of each, in turn; load average at the start "
             f"{load[0]:.2f} {load[1]:.2f} {load[2]:.2f}, at the end "
             + " ".join(f"{v:.2f}" for v in os.getloadavg()) + ".")
@@ -413,7 +469,7 @@ def main():
             for kind, n, med, lo, hi in lat_rows:
                 print(f"| {kind} | {n} | {med:.1f} | {lo:.1f} | {hi:.1f} |")
     else:
-        widths = (24, 18, 10, 18, 10, 21, 18, 22)
+        widths = (24, 18, 10, 18, 10, 21, 21, 18, 22)
         print("".join(f"{h:>{w}}" if i else f"{h:<{w}}" for i, (h, w) in enumerate(zip(header, widths))))
         for row in rows:
             print("".join(f"{c:>{w}}" if i else f"{c:<{w}}" for i, (c, w) in enumerate(zip(row, widths))))

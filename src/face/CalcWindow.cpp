@@ -202,8 +202,9 @@ void CalcWindow::updateMask()
     for (QWidget* w : m_overlay.windowButtons())
         if (w->isVisibleTo(this))
             buttons.append(w->geometry());
-    if (const auto shape =
-            m_shape.changedShape(m_picture.inWindowPixels(), m_faceTop, QSize(m_layout.width, height()), buttons)) {
+    if (const auto shape = m_shape.changedShape(
+            faceSize(), [this] { return m_picture.inWindowPixels(); }, m_faceTop, QSize(m_layout.width, height()),
+            buttons)) {
         setMask(*shape);
         // The window system takes the shape in window pixels scaled up, a step of several device
         // pixels at the body's edge: the face's own pixels give the finer one.

@@ -1,22 +1,27 @@
 #include "face/FacePicture.h"
 
 #include "face/art/WindowShape.h"
+#include "platform/System.h"
 
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace calc::face {
 
 void FacePicture::drawFor(QSize faceSize, qreal ratio)
 {
+    m_pressedLook = QImage();
+    if (!m_face.isNull() && faceSize == m_size && ratio == m_ratio)
+        return; // a new layout of the same face
     m_size = faceSize;
     m_ratio = ratio;
-    m_face = m_art.upAt(faceSize, ratio);
-    m_pressedLook = QImage();
+    m_face = PackedPicture(m_art.upAt(faceSize, ratio));
     m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize, ratio);
+    m_packPending = !FaceArt::upReadInPlace(faceSize, ratio);
 }
 
 QRect FacePicture::keyPixels(const KeyRect& key) const
@@ -55,7 +60,7 @@ void FacePicture::paint(QPainter& painter, const QRegion& region, int faceTop) c
     if (m_ratio == 1.0) {
         for (const QRect& r : region) {
             painter.setClipRect(r);
-            painter.drawImage(r.topLeft(), m_face, r.translated(0, -faceTop));
+            m_face.draw(painter, QPointF(0, faceTop), r.translated(0, -faceTop));
         }
         painter.setClipping(false);
         if (!m_pressedLook.isNull())
@@ -65,7 +70,8 @@ void FacePicture::paint(QPainter& painter, const QRegion& region, int faceTop) c
     // The pictures carry the ratio: each of their pixels lands on one device pixel.
     for (const QRect& r : region) {
         painter.setClipRect(r);
-        painter.drawImage(QPointF(0, faceTop), m_face);
+        const QRectF inFace(r.x() * m_ratio, (r.y() - faceTop) * m_ratio, r.width() * m_ratio, r.height() * m_ratio);
+        m_face.draw(painter, QPointF(0, faceTop), inFace.toAlignedRect());
     }
     painter.setClipping(false);
     if (!m_pressedLook.isNull())
@@ -74,17 +80,25 @@ void FacePicture::paint(QPainter& painter, const QRegion& region, int faceTop) c
 
 void FacePicture::prepareAfterPaint(QObject* context)
 {
-    if (!m_pressedLookPending)
-        return;
-    m_pressedLookPending = false;
-    QTimer::singleShot(0, context, [this, size = m_size, ratio = m_ratio] { m_art.preparePressedLook(size, ratio); });
+    if (std::exchange(m_packPending, false)) {
+        QTimer::singleShot(0, context, [this, size = m_size, ratio = m_ratio] {
+            if (size != m_size || ratio != m_ratio || m_face.isPacked())
+                return; // drawn again meanwhile: its own paint packs it
+            m_face = PackedPicture::packed(m_face.unpacked());
+            platform::returnFreedMemory(); // the whole face is gone
+        });
+    }
+    if (std::exchange(m_pressedLookPending, false))
+        QTimer::singleShot(0, context,
+                           [this, size = m_size, ratio = m_ratio] { m_art.preparePressedLook(size, ratio); });
 }
 
 QImage FacePicture::shown() const
 {
+    const QImage face = m_face.unpacked();
     if (m_pressedLook.isNull())
-        return m_face;
-    QImage shown = m_face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return face;
+    QImage shown = face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     shown.setDevicePixelRatio(1.0);
     QImage look = m_pressedLook;
     look.setDevicePixelRatio(1.0);
@@ -94,23 +108,24 @@ QImage FacePicture::shown() const
         p.drawImage(m_pressedArea.topLeft(), look);
     }
     shown.setDevicePixelRatio(m_ratio);
-    return shown.convertToFormat(m_face.format());
+    return shown.convertToFormat(face.format());
 }
 
 // A face drawn for another ratio is read at the middle of each window pixel.
 QImage FacePicture::inWindowPixels() const
 {
-    if (m_face.size() == m_size)
-        return m_face;
+    const QImage face = m_face.unpacked();
+    if (face.size() == m_size)
+        return face;
     QImage sampled(m_size, QImage::Format_RGB32);
-    const double sx = m_face.width() / static_cast<double>(m_size.width());
-    const double sy = m_face.height() / static_cast<double>(m_size.height());
+    const double sx = face.width() / static_cast<double>(m_size.width());
+    const double sy = face.height() / static_cast<double>(m_size.height());
     for (int y = 0; y < m_size.height(); ++y) {
-        const int fy = std::min(m_face.height() - 1, static_cast<int>((y + 0.5) * sy));
-        const auto* from = reinterpret_cast<const QRgb*>(m_face.constScanLine(fy));
+        const int fy = std::min(face.height() - 1, static_cast<int>((y + 0.5) * sy));
+        const auto* from = reinterpret_cast<const QRgb*>(face.constScanLine(fy));
         auto* to = reinterpret_cast<QRgb*>(sampled.scanLine(y));
         for (int x = 0; x < m_size.width(); ++x)
-            to[x] = from[std::min(m_face.width() - 1, static_cast<int>((x + 0.5) * sx))];
+            to[x] = from[std::min(face.width() - 1, static_cast<int>((x + 0.5) * sx))];
     }
     return sampled;
 }
@@ -121,7 +136,7 @@ QRegion FacePicture::deviceShape(int faceTop, QSize windowSize, const QList<QRec
         return QRegion();
     const auto device = [this](int v) { return static_cast<int>(std::lround(v * m_ratio)); };
     QRegion shape =
-        windowShape(m_face, device(faceTop), QSize(device(windowSize.width()), device(windowSize.height())));
+        windowShape(m_face.unpacked(), device(faceTop), QSize(device(windowSize.width()), device(windowSize.height())));
     for (const QRect& b : buttons)
         shape += QRectF(b.x() * m_ratio, b.y() * m_ratio, b.width() * m_ratio, b.height() * m_ratio).toAlignedRect();
     return shape;

@@ -20,7 +20,8 @@ namespace calc::face {
 class FacePicture
 {
 public:
-    // Draws the face of a logical size for a ratio; the pressed look is dropped.
+    // Draws the face of a logical size for a ratio (the face already drawn for them is kept); the
+    // pressed look is dropped.
     void drawFor(QSize faceSize, qreal ratio);
     bool isNull() const { return m_face.isNull(); }
     qreal ratio() const { return m_ratio; }
@@ -37,8 +38,11 @@ public:
     // Paints what region (window pixels) asks for with the face's top at faceTop.
     void paint(QPainter& painter, const QRegion& region, int faceTop) const;
     // A pressed look that has to be drawn from the artwork is drawn in the idle moment after the
-    // first paint of a face, not at the first press; a ready-made one is read at the press.
+    // first paint of a face, not at the first press; a ready-made one is read at the press. A face
+    // drawn or unpacked at run time is packed in that moment too: it is shown whole first.
     void prepareAfterPaint(QObject* context);
+    // Whether the face is held packed (see PackedPicture).
+    bool packed() const { return m_face.isPacked(); }
 
     // The face as shown: the picture with the pressed look laid over it.
     QImage shown() const;
@@ -53,10 +57,11 @@ private:
     FaceArt m_art;
     QSize m_size;
     qreal m_ratio = 1.0;
-    QImage m_face;        // every key up; null until drawn
+    PackedPicture m_face; // every key up; null until drawn
     QImage m_pressedLook; // the held key's pressed look, laid over the face at m_pressedArea
     QRect m_pressedArea;
     bool m_pressedLookPending = false;
+    bool m_packPending = false;
 };
 
 } // namespace calc::face

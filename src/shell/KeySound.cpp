@@ -2,15 +2,13 @@
 
 #include "platform/System.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLibrary>
 #include <QString>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
-
-#include <algorithm>
 
 #include <atomic>
 
@@ -96,27 +94,45 @@ void KeySound::openPendingFile()
 
 void KeySound::prepare()
 {
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    if (std::any_of(windows.begin(), windows.end(), [](const QWindow* w) { return w->isExposed(); })) {
-        QTimer::singleShot(0, this, [this] {
-            if (player())
-                openPendingFile();
-        });
+    if (m_player) {
+        openPendingFile();
         return;
     }
-    // At the start: not before a window is on the screen.
-    if (!m_waitingForWindow) {
-        m_waitingForWindow = true;
+    if (!m_waitingForTouch) {
+        m_waitingForTouch = true;
         qApp->installEventFilter(this);
     }
 }
 
+namespace {
+
+// What tells that the user has come to the program: a key, a button, the pointer moving over one
+// of its windows (merely lying there when the window opens moves nothing).
+bool isFirstTouch(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool KeySound::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Expose && m_waitingForWindow) {
-        m_waitingForWindow = false;
+    if (m_waitingForTouch && isFirstTouch(event)) {
+        m_waitingForTouch = false;
         qApp->removeEventFilter(this);
-        prepare();
+        // After the event has been handled: a key loads the back end for its own click anyway,
+        // and a move of the pointer is not held by it.
+        QTimer::singleShot(0, this, [this] {
+            if (player())
+                openPendingFile();
+        });
     }
     return QObject::eventFilter(watched, event);
 }

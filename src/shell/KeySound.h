@@ -15,8 +15,9 @@ namespace calc {
 
 // The key click: one player holding one wave file. The audio back end (the audio library and the
 // wave decoder) is a library of its own, loaded the first time a sound must be prepared or
-// played; until then only the file's path is kept. So with the sound off from the start nothing
-// of the audio stack is loaded, and with it on the window is shown first.
+// played; until then only the file's path is kept. So with the sound off nothing of the audio
+// stack is loaded, and with it on nothing is loaded before the user comes to the program: a
+// program started with the system and left waiting costs no more than one without sound.
 class KeySound : public QObject
 {
     Q_OBJECT
@@ -40,10 +41,11 @@ public:
     // file larger than kLargestFile is refused without being read, and leaves no file either; it
     // is reported once however often it is given.
     void open(const std::filesystem::path& file);
-    // The sound is on: the back end is loaded and the file decoded in the next idle moment (at the
-    // start, once the window is up), so that a file that cannot be played is told at once; the
-    // back end then opens its stream on its own thread and lets it sleep until the first click,
-    // which so does not wait for the audio stack.
+    // The sound is on: the back end is loaded and the file decoded at the user's first touch (a
+    // key, a button, the pointer moving over a window), right after that event, and a file that
+    // cannot be played is told then. The back end opens its stream on its own thread and lets it
+    // sleep until the click: with the pointer brought to the face first, the click does not wait
+    // for the audio stack; a first key from the keyboard sounds once the stream is up.
     void prepare();
     // Plays the file once from its start unless it is still playing; nothing without a file.
     void playOnce();
@@ -72,7 +74,7 @@ private:
     std::filesystem::path m_file;
     bool m_filePending = false;
     std::filesystem::path m_refusedFile;
-    bool m_waitingForWindow = false;
+    bool m_waitingForTouch = false;
 };
 
 // The audio back end library beside the program in programDir.

@@ -25,6 +25,7 @@ namespace calc::face {
 struct CalcWindowTestAccess
 {
     static QImage faceImage(const CalcWindow& w) { return w.m_picture.shown(); }
+    static bool facePacked(const CalcWindow& w) { return w.m_picture.packed(); }
     static const QImage& indicatorImage(const CalcWindow& w) { return w.m_indicator; }
     static QRect indicatorRect(const CalcWindow& w) { return w.indicatorRect(); }
     static std::optional<KeyRect> pressedKey(const CalcWindow& w) { return w.m_heldKey.key(); }
@@ -102,6 +103,7 @@ protected:
 
     // --- The window's pictures and controls
     QImage faceImage() const { return CalcWindowTestAccess::faceImage(*window); }
+    bool facePacked() const { return CalcWindowTestAccess::facePacked(*window); }
     const QImage& indicatorImage() const { return CalcWindowTestAccess::indicatorImage(*window); }
     QRect indicatorRect() const { return CalcWindowTestAccess::indicatorRect(*window); }
     std::optional<KeyRect> pressedKey() const { return CalcWindowTestAccess::pressedKey(*window); }

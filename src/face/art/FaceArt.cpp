@@ -36,6 +36,11 @@ const QImage& FaceArt::picture(Look look, QSize size, qreal ratio)
         return it->second;
     if (m_cache.size() >= kMaxCachedPictures)
         m_cache.clear(); // sizes change rarely; a full reset keeps this simple
+    return m_cache.emplace(key, makePicture(look, size, ratio)).first->second;
+}
+
+QImage FaceArt::makePicture(Look look, QSize size, qreal ratio)
+{
     QImage img;
     const QSize pixels = deviceSize(size, ratio);
     if (!pixels.isEmpty()) {
@@ -53,7 +58,12 @@ const QImage& FaceArt::picture(Look look, QSize size, qreal ratio)
         img.fill(kNearWhite);
     }
     img.setDevicePixelRatio(ratio);
-    return m_cache.emplace(key, std::move(img)).first->second;
+    return img;
+}
+
+bool FaceArt::upReadInPlace(QSize size, qreal ratio)
+{
+    return ratio == 1.0 && prerendered::readInPlace(prerendered::Picture::FaceUp, size);
 }
 
 bool FaceArt::pressedLookReadyMade(QSize size, qreal ratio)
@@ -76,7 +86,7 @@ QRect FaceArt::keyArea(int left, int top, int right, int bottom, QSize size, qre
 
 QImage FaceArt::upAt(QSize size, qreal ratio)
 {
-    return picture(Look::Up, size, ratio);
+    return makePicture(Look::Up, size, ratio);
 }
 
 void FaceArt::preparePressedLook(QSize size, qreal ratio)
@@ -96,7 +106,7 @@ void FaceArt::preparePressedLook(QSize size, qreal ratio)
         m_keyLooks.ratio = ratio;
         for (const KeyRect& k : kKeyRects) {
             const QRect area = keyArea(k.left, k.top, k.right, k.bottom, size, ratio).intersected(down.rect());
-            m_keyLooks.areas.emplace_back(area, down.copy(area));
+            m_keyLooks.areas.emplace_back(area, PackedPicture::packed(down.copy(area)));
         }
     }
     platform::returnFreedMemory(); // the whole pressed face is gone

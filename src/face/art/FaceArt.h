@@ -1,5 +1,6 @@
 #pragma once
 
+#include "face/art/PackedPicture.h"
 #include "face/geometry/FaceGeometry.h"
 
 #include <QImage>
@@ -22,7 +23,7 @@
 // The window shows the up face as it is and draws a pressed key by laying the pressed look of
 // the key's area over it (pressedLook()), so that a press changes no picture and copies nothing
 // but that area. The pressed face made at build time is read in place where it is stored as it
-// is; a pressed face unpacked or drawn at run time is kept only as the areas of the keys
+// is; a pressed face unpacked or drawn at run time is kept only as the areas of the keys, packed
 // (preparePressedLook()).
 //
 // up()/down() and showPressed()/showReleased() give whole pictures and copy areas between them
@@ -58,9 +59,12 @@ public:
 
     // The pixel size of a face of a logical size drawn for a device pixel ratio.
     static QSize deviceSize(QSize size, qreal ratio);
-    // The face with every key up for a ratio (cached): deviceSize(size, ratio) pixels, with the
-    // ratio as its device pixel ratio.
+    // The face with every key up for a ratio: deviceSize(size, ratio) pixels, with the ratio as
+    // its device pixel ratio. Not kept here: the caller holds the one copy (and packs it when it
+    // was drawn or unpacked, see upReadInPlace).
     QImage upAt(QSize size, qreal ratio);
+    // Whether upAt gives the picture made at build time where it lies in the program's file.
+    static bool upReadInPlace(QSize size, qreal ratio);
     // The pressed look of area (pixels of the face of that size and ratio, clipped to it): a
     // picture of the clipped area's size with the ratio as its device pixel ratio.
     QImage pressedLook(QSize size, qreal ratio, const QRect& area);
@@ -99,6 +103,7 @@ public:
 
 private:
     const QImage& picture(Look look, QSize size, qreal ratio = 1.0);
+    static QImage makePicture(Look look, QSize size, qreal ratio);
 
     std::map<std::tuple<Look, int, int, qreal>, QImage> m_cache;
 
@@ -107,7 +112,7 @@ private:
     {
         QSize size;
         qreal ratio = 0;
-        std::vector<std::pair<QRect, QImage>> areas;
+        std::vector<std::pair<QRect, PackedPicture>> areas;
     };
     KeyLooks m_keyLooks;
 };

@@ -73,14 +73,14 @@ QRegion windowShape(const QImage& face, int faceTop, QSize window)
     return region;
 }
 
-std::optional<QRegion> WindowShapeKeeper::changedShape(const QImage& face, int faceTop, QSize window,
-                                                       const QList<QRect>& extra)
+std::optional<QRegion> WindowShapeKeeper::changedShape(QSize faceSize, const std::function<QImage()>& face, int faceTop,
+                                                       QSize window, const QList<QRect>& extra)
 {
-    Source source{face.size(), faceTop, window, extra};
+    Source source{faceSize, faceTop, window, extra};
     if (source == m_last)
         return std::nullopt;
     m_last = std::move(source);
-    QRegion region = windowShape(face, faceTop, window);
+    QRegion region = windowShape(face(), faceTop, window);
     for (const QRect& r : extra)
         region += r;
     return region;

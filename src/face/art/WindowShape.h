@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 namespace calc::face {
@@ -22,8 +23,10 @@ class WindowShapeKeeper
 {
 public:
     // The window's shape (the face's, with the extra rectangles added), or nothing when it is
-    // the one made last time.
-    std::optional<QRegion> changedShape(const QImage& face, int faceTop, QSize window, const QList<QRect>& extra);
+    // the one made last time. The face (faceSize window pixels) is asked for only when the shape
+    // is made: a packed face is unpacked for it then, not at every call.
+    std::optional<QRegion> changedShape(QSize faceSize, const std::function<QImage()>& face, int faceTop, QSize window,
+                                        const QList<QRect>& extra);
     // The window dropped its shape: the next one is made in full.
     void forget() { m_last = {}; }
 

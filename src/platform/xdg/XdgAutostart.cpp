@@ -167,9 +167,15 @@ bool writeAutostartEntry(const std::string& name, std::string_view program)
     const std::filesystem::path entry = autostartEntryPath(name);
     if (entry.empty() || program.empty() || !text::isValidUtf8(program))
         return false;
+    const std::string text = autostartEntryText(name, program);
+    // Written at every start while the option is on: an entry that already says this is left as
+    // it is, which spares the start a file written and synced.
+    std::string present;
+    if (readFileBytes(entry, present) && present == text)
+        return true;
     std::error_code ec;
     std::filesystem::create_directories(entry.parent_path(), ec);
-    return replaceFileAtomically(entry, autostartEntryText(name, program));
+    return replaceFileAtomically(entry, text);
 }
 
 bool removeAutostartEntry(const std::string& name)

@@ -4,8 +4,8 @@
 // Everything that talks to the audio server runs on libpulse's own mainloop thread: the
 // user-interface thread only decodes the file and hands over the sound and the order to play, so a
 // server that accepts the connection and never answers holds that thread, never the window or a
-// key. The stream is connected as soon as there is a sound (once the window is up) and corked at
-// once; a click uncorks it and the stream is corked again once the server reports the sound played
+// key. The stream is connected as soon as there is a sound (at the user's first touch of the window)
+// and corked at once; a click uncorks it and the stream is corked again once the server reports the sound played
 // out. A corked stream is not run by the server's clock and asks for no timing updates, so an idle
 // program and the audio server both sleep.
 #include "shell/sound/SoundPlayer.h"
@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace calc::sound {
@@ -30,6 +31,10 @@ namespace {
 constexpr pa_usec_t kTargetBufferUs = 20000;
 // How long the program's end waits for the mainloop thread.
 constexpr std::chrono::milliseconds kStopWait{1000};
+// A click asked for while the stream is still being opened (the first key, or the first after the
+// server came back) sounds once the stream is ready, if that is this soon after the key: later it
+// would no longer belong to the key.
+constexpr std::chrono::milliseconds kLateClickLimit{150};
 
 // How the samples are laid out for the server: sample type, rate, channels.
 using Sampling = pa_sample_spec;
@@ -229,6 +234,13 @@ private:
         m_stream = pa_stream_new(m_context, "Key click", &m_sound.sampling, nullptr);
         if (!m_stream)
             return;
+        pa_stream_set_state_callback(
+            m_stream,
+            [](pa_stream* stream, void* data) {
+                if (pa_stream_get_state(stream) == PA_STREAM_READY)
+                    static_cast<PulseSoundPlayer*>(data)->playLateClick();
+            },
+            this);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBufferUs, &m_sound.sampling));
@@ -250,6 +262,7 @@ private:
         if (!m_stream)
             return;
         cancelDrain();
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         pa_stream_disconnect(m_stream);
         pa_stream_unref(m_stream);
         m_stream = nullptr;
@@ -268,19 +281,29 @@ private:
     // has played the sound out.
     void start()
     {
+        if (m_sound.samples.empty())
+            return;
         if (!connected()) {
-            // The server went away or was never there: this key is silent, the next may not be.
+            // The server went away or was never there: the click sounds if a new connection and
+            // stream are ready soon enough, and otherwise the next key tries again.
+            m_lateClick = std::chrono::steady_clock::now();
             connect();
             return;
         }
         if (m_stream && !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))) {
-            // The stream failed (its device went away, say): a new one for the next key.
+            // The stream failed (its device went away, say): a new one, for this key if it is
+            // ready soon enough.
+            m_lateClick = std::chrono::steady_clock::now();
             closeStream();
             openStream();
             return;
         }
-        if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY || m_sound.samples.empty())
+        if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+            // Still being opened.
+            m_lateClick = std::chrono::steady_clock::now();
             return;
+        }
+        m_lateClick.reset();
         cancelDrain();
         // Whatever is left of the last click goes.
         pa_operation* flushed = pa_stream_flush(m_stream, nullptr, nullptr);
@@ -313,6 +336,14 @@ private:
             this);
     }
 
+    // The stream has just become ready: a click asked for while it was being opened.
+    void playLateClick()
+    {
+        const auto asked = std::exchange(m_lateClick, std::nullopt);
+        if (asked && std::chrono::steady_clock::now() - *asked <= kLateClickLimit)
+            start();
+    }
+
     // The user-interface thread's own.
     bool m_open = false;
     std::chrono::steady_clock::duration m_duration{};
@@ -328,6 +359,7 @@ private:
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     pa_operation* m_drain = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> m_lateClick;
 };
 
 } // namespace

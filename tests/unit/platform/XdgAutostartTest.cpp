@@ -109,6 +109,12 @@ TEST_F(XdgAutostartFiles, WritesTheEntryCreatingTheFolderReadsItBackAndRemovesIt
     EXPECT_EQ(bytes, "[Desktop Entry]\nType=Application\nName=Calc_TR48\nExec=\"/home/u/Мои программы/calc_tr48\"\n");
     EXPECT_EQ(readAutostartProgram(entry()), program);
 
+    // The same entry again (as at every start) leaves the file alone.
+    const auto stamp = regularFileStamp(entry());
+    ASSERT_TRUE(stamp.has_value());
+    ASSERT_TRUE(writeAutostartEntry("Calc_TR48", program));
+    EXPECT_EQ(regularFileStamp(entry()), stamp) << "an unchanged entry was written again";
+
     // Rewritten in place with another path.
     ASSERT_TRUE(writeAutostartEntry("Calc_TR48", "/opt/other/calc_tr48"));
     EXPECT_EQ(readAutostartProgram(entry()), "/opt/other/calc_tr48");

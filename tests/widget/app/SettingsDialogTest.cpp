@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,8 +82,12 @@ protected:
         program->keySound().setBackendLoader([this] { return std::make_unique<RecordingPlayer>(sounds); });
         program->start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        // With the sound on, the back end is made ready once the window is up.
+        // With the sound on, the back end is made ready at the user's first touch, and not before:
+        // here the pointer moving over the face.
         if (store().flag(Setting::Sound)) {
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(program->keySound().backendLoaded()) << "the audio back end was loaded before the user came";
+            QTest::mouseMove(window, QPoint(20, 20));
             ASSERT_TRUE(QTest::qWaitFor([&] { return program->keySound().backendLoaded(); }, 5000));
         }
     }

@@ -5,6 +5,7 @@
 #include "face/art/FaceRender.h"
 
 #include <QPixmap>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -100,7 +101,9 @@ TEST_F(HighResolutionFace, TheFaceIsTheArtworkDrawnAtTheDevicePixelsInEverySizeA
             EXPECT_EQ(premultiplied(face), native);
 
             // What the window paints: outside the indicator and the controls, every device pixel
-            // of the native drawing, the part of the face the form shows.
+            // of the native drawing, the part of the face the form shows; painted from the face
+            // as it is held while the program waits, packed in bands.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return facePacked(); }, 5000)) << "the drawn face was not packed";
             const QImage shown = premultiplied(window->grab().toImage());
             ASSERT_EQ(shown.size(), window->size() * 2);
             const QList<QRect> covered = coveredAreas();

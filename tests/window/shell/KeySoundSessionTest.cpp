@@ -1,6 +1,7 @@
 // The key sound of the real program against a private PulseAudio server with a null sink: what
 // the sink's monitor records is what the program played. With the sound off, no audio library is
-// even mapped into the program; with it on, the program sleeps between clicks.
+// even mapped into the program; with it on, none is until the user comes to the window, and the
+// program sleeps between clicks.
 #include "face/geometry/HitMap.h"
 #include "support/PulseServer.h"
 #include "support/RealProgramFixture.h"
@@ -115,27 +116,64 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // The audio libraries mapped into the program, by the names they are looked for with.
+    QStringList audioLibrariesMapped(bool withSvg = false)
+    {
+        QStringList libraries{QStringLiteral("libcalc_sound"), QStringLiteral("libQt6Multimedia"),
+                              QStringLiteral("libpulse"), QStringLiteral("libsndfile"), QStringLiteral("libasound")};
+        if (withSvg)
+            libraries << QStringLiteral("libQt6Svg");
+        const QString mapped = maps();
+        EXPECT_FALSE(mapped.isEmpty());
+        QStringList found;
+        for (const QString& library : libraries)
+            if (mapped.contains(library))
+                found << library;
+        return found;
+    }
+
+    // The pointer brought over the "5" key: the user's first touch, which opens the stream.
+    void comeToTheWindow()
+    {
+        ASSERT_NO_FATAL_FAILURE(pointAt(QPoint(133, 250)));
+        EXPECT_TRUE(waitUntil([this] { return m_pulse.hasStream(); })) << "no stream ready before the first click";
+    }
+
     PulseServer m_pulse;
 };
 
 TEST_F(KeySoundSession, AKeyPressPlaysTheShippedClick)
 {
     ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav"));
-    // The stream is opened while the program waits for its first key, so that this key does not
-    // wait for the audio stack.
-    EXPECT_TRUE(waitUntil([this] { return m_pulse.hasStream(); })) << "no stream ready before the first click";
-    pointAt(QPoint(133, 250));
+    // A program nobody has come to yet holds no audio library and no stream.
+    EXPECT_EQ(audioLibrariesMapped(), QStringList()) << "the audio stack was loaded before the user came";
+    EXPECT_FALSE(m_pulse.hasStream());
+    // The pointer coming to the face opens the stream, so that the key does not wait for it.
+    ASSERT_NO_FATAL_FAILURE(comeToTheWindow());
     const auto samples = record([this] { clickKeysApart({"5"}, 0); });
     EXPECT_GT(PulseServer::loudSamples(samples, 300), PulseServer::kRate / 1000 * 5)
         << "less than 5 ms of sound on the sink, of " << samples.size() << " samples recorded";
     EXPECT_TRUE(maps().contains(QStringLiteral("libcalc_sound")));
 }
 
+// A first key from the keyboard, with the pointer never over the window, loads the audio stack
+// itself: its click sounds once the stream is up.
+TEST_F(KeySoundSession, AFirstKeyFromTheKeyboardIsHeard)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav"));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+    EXPECT_EQ(audioLibrariesMapped(), QStringList());
+    const auto samples = record([this] { xdotool({QStringLiteral("key"), QStringLiteral("5")}); });
+    EXPECT_GT(PulseServer::loudSamples(samples, 300), PulseServer::kRate / 1000 * 5)
+        << "the first key's click was not heard, of " << samples.size() << " samples recorded";
+    EXPECT_TRUE(m_pulse.hasStream());
+}
+
 TEST_F(KeySoundSession, ASecondKeyWhileTheSoundPlaysMakesNoSoundOfItsOwn)
 {
     writeSquareWave(m_folder.programDir() + QStringLiteral("/Sys/Sound/Long.wav"), 200);
     ASSERT_NO_FATAL_FAILURE(startWith("1", "Long.wav"));
-    pointAt(QPoint(133, 250));
+    ASSERT_NO_FATAL_FAILURE(comeToTheWindow());
     const auto samples = record([this] { clickKeysApart({"1", "2"}, 50); });
     const int expected = PulseServer::kRate / 5; // 200 ms
     const int loud = PulseServer::loudSamples(samples);
@@ -150,7 +188,7 @@ TEST_F(KeySoundSession, ASecondKeyWhileTheSoundPlaysMakesNoSoundOfItsOwn)
 TEST_F(KeySoundSession, AfterAClickTheProgramSleepsUntilTheNextKey)
 {
     ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav", "Alpha=1\r\nAlphaValue=50\r\nNoAlphaMouse=1\r\n"));
-    pointAt(QPoint(133, 250));
+    ASSERT_NO_FATAL_FAILURE(comeToTheWindow());
     const auto first = record([this] { clickKeysApart({"5"}, 0); });
     EXPECT_GT(PulseServer::loudSamples(first, 300), PulseServer::kRate / 1000 * 5) << "the first click was not heard";
     xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("1000")}); // away from the window
@@ -169,8 +207,7 @@ TEST_F(KeySoundSession, AClickShorterThanTheBufferIsHeard)
 {
     writeSquareWave(m_folder.programDir() + QStringLiteral("/Sys/Sound/Short.wav"), 8);
     ASSERT_NO_FATAL_FAILURE(startWith("1", "Short.wav"));
-    EXPECT_TRUE(waitUntil([this] { return m_pulse.hasStream(); })) << "no stream ready before the first click";
-    pointAt(QPoint(133, 250));
+    ASSERT_NO_FATAL_FAILURE(comeToTheWindow());
     const auto samples = record([this] { clickKeysApart({"5"}, 0); });
     const int loud = PulseServer::loudSamples(samples);
     // The server may take a few milliseconds off the start of a sound it starts at once (up to 5
@@ -185,8 +222,7 @@ TEST_F(KeySoundSession, AClickShorterThanTheBufferIsHeard)
 TEST_F(KeySoundSession, TheStreamIsPausedOnceTheClickHasPlayed)
 {
     ASSERT_NO_FATAL_FAILURE(startWith("1", "Button1.wav"));
-    EXPECT_TRUE(waitUntil([this] { return m_pulse.hasStream(); })) << "no stream ready before the first click";
-    pointAt(QPoint(133, 250));
+    ASSERT_NO_FATAL_FAILURE(comeToTheWindow());
     const auto samples = record([this] { clickKeysApart({"5"}, 0); });
     EXPECT_GT(PulseServer::loudSamples(samples, 300), PulseServer::kRate / 1000 * 5) << "the click was not heard";
     EXPECT_TRUE(waitUntil([this] { return m_pulse.streamsPaused(); }, 10000))
@@ -199,12 +235,8 @@ TEST_F(KeySoundSession, WithTheSoundOffNothingPlaysAndNoAudioLibraryIsMapped)
     pointAt(QPoint(133, 250));
     const auto samples = record([this] { clickKeysApart({"5", "6"}, 100); });
     EXPECT_EQ(PulseServer::loudSamples(samples, 0), 0);
-    const QString mapped = maps();
-    ASSERT_FALSE(mapped.isEmpty());
     // Nor is the SVG module, which only a face drawn at run time needs.
-    for (const char* library :
-         {"libcalc_sound", "libQt6Multimedia", "libpulse", "libsndfile", "libasound", "libQt6Svg"})
-        EXPECT_FALSE(mapped.contains(QLatin1String(library))) << library;
+    EXPECT_EQ(audioLibrariesMapped(true), QStringList());
 }
 
 TEST_F(KeySoundSession, WithoutAnAudioServerTheProgramStaysSilentAndWorks)
