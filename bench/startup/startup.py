@@ -10,7 +10,9 @@ in each mode (its sys.ini written for the mode first) and the minimal window bes
 each, in turn. For each start it measures the time from exec to the mapping of the window, the
 CPU time the process has used by then (all its threads), its resident memory one second later
 and the time from SIGTERM to the end of the process. It prints the medians and, for the time
-figures, the ratio to the minimal window's medians of the same run.
+figures, the ratio to the minimal window's medians of the same run. With size 4 among the modes,
+the minimal window is also started at the size the calculator takes there: the memory of a window
+buffer that large, without anything else of the calculator.
 
 Then each program is started once more for its idle wake-ups: a key is clicked (the calculator's
 "5"; with the key sound on, that loads the audio stack and opens its stream), the pointer moves
@@ -67,6 +69,8 @@ MODES = [
     ("ShowBtnF", {"ShowBtnF": "1"}),
 ]
 MINIMAL = "minimal Qt window"
+# The minimal window as large as the calculator at size 4: the window buffer alone of that size.
+MINIMAL_LARGE = "minimal Qt window, size 4's size"
 
 
 class MapWatch:
@@ -261,6 +265,20 @@ def end(proc):
     return (time.monotonic() - asked) * 1000.0
 
 
+def window_size(watch, program, env):
+    """The size of the program's window, from one start."""
+    proc, _, _ = start(watch, program, env)
+    try:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                               capture_output=True, text=True).stdout.split()
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]],
+                               capture_output=True, text=True).stdout
+        values = dict(line.split("=", 1) for line in shell.split())
+        return f"{values['WIDTH']}x{values['HEIGHT']}"
+    finally:
+        end(proc)
+
+
 def one_run(watch, program, env):
     proc, wall, cpu = start(watch, program, env)
     time.sleep(SETTLE_S)
@@ -418,11 +436,18 @@ def main():
         one_run(watch, minimal, env)  # warm the caches
         results = {name: [] for name, _ in MODES}
         results[MINIMAL] = []
+        large_env = None
+        if "size 4" in files:
+            put(ini, files["size 4"])
+            large_env = dict(env, BENCH_WINDOW_SIZE=window_size(watch, calculator, env))
+            results[MINIMAL_LARGE] = []
         for _ in range(args.runs):
             for name, _ in MODES:
                 put(ini, files[name])
                 results[name].append(one_run(watch, calculator, env))
             results[MINIMAL].append(one_run(watch, minimal, env))
+            if large_env:
+                results[MINIMAL_LARGE].append(one_run(watch, minimal, large_env))
         wakeups = {}
         if args.idle_seconds > 0:
             for name, _ in MODES:
