@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <utility>
+
 namespace calc {
 
 NumLockActivation::NumLockActivation(platform::Platform& platform, QObject* parent)
@@ -9,10 +11,7 @@ NumLockActivation::NumLockActivation(platform::Platform& platform, QObject* pare
 {
     m_watchDelay.setSingleShot(true);
     m_watchDelay.setInterval(kWatchDelayMs);
-    connect(&m_watchDelay, &QTimer::timeout, this, [this] {
-        m_wasOn = m_platform.numLockOn();
-        m_listening = true;
-    });
+    connect(&m_watchDelay, &QTimer::timeout, this, &NumLockActivation::listen);
 }
 
 NumLockActivation::~NumLockActivation()
@@ -58,11 +57,22 @@ void NumLockActivation::startWatch()
     m_watching = true;
     m_listening = false;
     m_wasOn = false;
+    // The system's watch (on X11 a connection of its own to the display) is opened only when it is
+    // to listen: the changes before would not be listened to anyway, and a start with the option
+    // on shows its window without waiting for that connection.
+    m_watchDelay.start();
+}
+
+void NumLockActivation::listen()
+{
+    if (!m_watching)
+        return;
     if (!m_platform.startNumLockWatch([this](bool on) { lightChanged(on); })) {
         m_watching = false;
         return;
     }
-    m_watchDelay.start();
+    m_wasOn = m_platform.numLockOn();
+    m_listening = true;
 }
 
 void NumLockActivation::stopWatch()
@@ -70,9 +80,9 @@ void NumLockActivation::stopWatch()
     if (!m_watching)
         return;
     m_watching = false;
-    m_listening = false;
     m_watchDelay.stop();
-    m_platform.stopNumLockWatch();
+    if (std::exchange(m_listening, false))
+        m_platform.stopNumLockWatch();
 }
 
 void NumLockActivation::lightChanged(bool on)

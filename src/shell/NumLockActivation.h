@@ -35,7 +35,8 @@ public:
     void noteUsedAsKey() { m_usedAsKey = true; }
 
     bool watchRunning() const { return m_watching; }
-    // Runs once after the start of the watch; the watch listens when it has fired.
+    // Runs once after the start of the watch; the watch opens its connection to the light and
+    // listens when it has fired.
     const QTimer& watchDelay() const { return m_watchDelay; }
 
     // How long a change of the NumLock light waits before it is judged: the key event that may
@@ -51,6 +52,7 @@ signals:
 
 private:
     void startWatch();
+    void listen();
     void stopWatch();
     void lightChanged(bool on);
     void judge(bool on);
@@ -58,7 +60,7 @@ private:
     platform::Platform& m_platform;
     bool m_enabled = false;
     bool m_watching = false;
-    bool m_listening = false;
+    bool m_listening = false; // the system's watch of the light is open
     bool m_wasOn = false;
     bool m_usedAsKey = false;
     QTimer m_watchDelay;

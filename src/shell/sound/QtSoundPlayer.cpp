@@ -1,8 +1,9 @@
 // The audio back end: our own reader decodes the wave file, one Qt Multimedia sink plays it, on a
 // thread of its own. Built as a library of its own and loaded on the first need (see
-// SoundPlayer.h). The sink is opened as soon as there is a sound (once the window is up) and
-// suspended at once, and again after each click, so an idle program keeps neither itself nor the
-// audio server awake, and the first click does not wait for the audio stack.
+// SoundPlayer.h). The sink is opened as soon as there is a sound (at the user's first touch of the
+// window) and suspended at once, and again after each click, so an idle program keeps neither
+// itself nor the audio server awake, and a click after the pointer came does not wait for the
+// audio stack.
 #include "shell/sound/SoundPlayer.h"
 #include "shell/sound/WaveFile.h"
 
@@ -205,8 +206,8 @@ public:
             pcm.append(QByteArray(kSinkBufferBytes - pcm.size(), '\0'));
         m_started.invalidate();
         m_open = true;
-        // The thread, and with it the audio stack, starts once there is a sound (after the window
-        // is up), so that the first click does not wait for it.
+        // The thread, and with it the audio stack, starts once there is a sound (at the user's
+        // first touch), so that a click after that does not wait for it.
         if (!m_thread->isRunning())
             m_thread->start();
         QMetaObject::invokeMethod(m_feeder, [feeder = m_feeder, pcm, format] {

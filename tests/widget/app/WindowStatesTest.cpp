@@ -584,9 +584,11 @@ TEST_F(WindowStates, TheFirstSwitchOnTurnsNumLockOffAndTheWatchReactsFromTheSeco
     EXPECT_FALSE(program->numLockActivation().watchRunning());
     desktop.clearCalls();
     store().setFlag(Setting::NumLock, true);
-    EXPECT_EQ(desktop.calls, (Calls{"pressNumLock", "startNumLockWatch"}));
+    // The watch of the light opens once the press has settled.
+    EXPECT_EQ(desktop.calls, (Calls{"pressNumLock"}));
     EXPECT_FALSE(desktop.numLock);
     ASSERT_NO_FATAL_FAILURE(waitForNumLockWatch());
+    EXPECT_EQ(desktop.calls, (Calls{"pressNumLock", "startNumLockWatch"}));
 
     desktop.clearCalls();
     switchNumLock(true); // only turns it on again

@@ -3,6 +3,7 @@
 #include "shell/NumLockActivation.h"
 #include "support/FakePlatform.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,6 +69,26 @@ TEST_F(NumLockActivationTest, ChangesBeforeTheWatchSettledOrWhileNumLockServesAs
     switchLight(true); // lit again: the next switch-off is the user's once more
     switchLight(false);
     EXPECT_EQ(requests.count(), 1);
+}
+
+// The system's watch of the light is opened only when it is to listen; switched off before that,
+// it is never opened, and never later either.
+TEST_F(NumLockActivationTest, TheSystemsWatchOpensOnlyWhenItListens)
+{
+    activation.setEnabled(true);
+    EXPECT_TRUE(activation.watchRunning());
+    EXPECT_FALSE(desktop.called("startNumLockWatch"));
+    ASSERT_NO_FATAL_FAILURE(waitForWatch());
+    EXPECT_TRUE(desktop.called("startNumLockWatch"));
+
+    activation.setEnabled(false);
+    desktop.calls.clear();
+    activation.setEnabled(true);
+    activation.setEnabled(false);
+    EXPECT_FALSE(desktop.called("stopNumLockWatch")) << "a watch never opened was closed";
+    EXPECT_FALSE(activation.watchDelay().isActive()) << "the watch would open after the option was switched off";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(desktop.called("startNumLockWatch"));
 }
 
 TEST_F(NumLockActivationTest, SwitchedOffTheOptionStopsTheWatch)
