@@ -191,7 +191,7 @@ void CalcWindow::updateMask()
 {
     if (!m_shapeMaskEnabled) {
         clearMask();
-        m_shape.forget();
+        m_picture.forgetShapes();
         m_deviceShape = QRegion();
         return;
     }
@@ -202,13 +202,9 @@ void CalcWindow::updateMask()
     for (QWidget* w : m_overlay.windowButtons())
         if (w->isVisibleTo(this))
             buttons.append(w->geometry());
-    if (const auto shape = m_shape.changedShape(
-            faceSize(), [this] { return m_picture.inWindowPixels(); }, m_faceTop, QSize(m_layout.width, height()),
-            buttons)) {
-        setMask(*shape);
-        // The window system takes the shape in window pixels scaled up, a step of several device
-        // pixels at the body's edge: the face's own pixels give the finer one.
-        m_deviceShape = m_picture.deviceShape(m_faceTop, size(), buttons);
+    if (const auto shapes = m_picture.changedShapes(m_faceTop, size(), buttons)) {
+        setMask(shapes->window);
+        m_deviceShape = shapes->device;
     }
     // Sent at every call: the toolkit sets its own shape again when it makes the native window.
     if (!m_deviceShape.isEmpty() && testAttribute(Qt::WA_WState_Created))
@@ -226,7 +222,7 @@ void CalcWindow::followDevicePixelRatio()
     m_overlay.setDevicePixelRatio(m_picture.ratio());
     refreshOverlay();
     renderIndicator();
-    m_shape.forget();
+    m_picture.forgetShapes();
     updateMask();
     update();
 }

@@ -7,7 +7,6 @@
 #include "face/FaceSettings.h"
 #include "face/HeldKey.h"
 #include "face/art/IndicatorRenderer.h"
-#include "face/art/WindowShape.h"
 #include "face/geometry/FaceGeometry.h"
 #include "face/geometry/HitMap.h"
 
@@ -151,7 +150,6 @@ private:
     bool m_hoverFullFace = false;
 
     FacePicture m_picture; // null until laid out
-    WindowShapeKeeper m_shape;
     QRegion m_deviceShape; // the shape in device pixels where the ratio is not 1
     QImage m_indicator;
     QPoint m_indicatorPos;

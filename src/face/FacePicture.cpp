@@ -1,6 +1,5 @@
 #include "face/FacePicture.h"
 
-#include "face/art/WindowShape.h"
 #include "platform/System.h"
 
 #include <QPainter>
@@ -111,10 +110,32 @@ QImage FacePicture::shown() const
     return shown.convertToFormat(face.format());
 }
 
-// A face drawn for another ratio is read at the middle of each window pixel.
-QImage FacePicture::inWindowPixels() const
+std::optional<FacePicture::Shapes> FacePicture::changedShapes(int faceTop, QSize windowSize,
+                                                              const QList<QRect>& buttons)
 {
-    const QImage face = m_face.unpacked();
+    QImage face; // unpacked only when the shapes are made
+    const std::optional<QRegion> window = m_shape.changedShape(
+        m_size,
+        [&] {
+            face = m_face.unpacked();
+            return inWindowPixels(face);
+        },
+        faceTop, windowSize, buttons);
+    if (!window)
+        return std::nullopt;
+    // The window system takes the shape in window pixels scaled up, a step of several device
+    // pixels at the body's edge: the face's own pixels give the finer one.
+    Shapes shapes{*window, deviceShape(face, faceTop, windowSize, buttons)};
+    if (m_face.isPacked()) {
+        face = QImage();
+        platform::returnFreedMemory(); // the unpacked copy is gone
+    }
+    return shapes;
+}
+
+// A face drawn for another ratio is read at the middle of each window pixel.
+QImage FacePicture::inWindowPixels(const QImage& face) const
+{
     if (face.size() == m_size)
         return face;
     QImage sampled(m_size, QImage::Format_RGB32);
@@ -130,13 +151,12 @@ QImage FacePicture::inWindowPixels() const
     return sampled;
 }
 
-QRegion FacePicture::deviceShape(int faceTop, QSize windowSize, const QList<QRect>& buttons) const
+QRegion FacePicture::deviceShape(const QImage& face, int faceTop, QSize windowSize, const QList<QRect>& buttons) const
 {
     if (m_ratio == 1.0)
         return QRegion();
     const auto device = [this](int v) { return static_cast<int>(std::lround(v * m_ratio)); };
-    QRegion shape =
-        windowShape(m_face.unpacked(), device(faceTop), QSize(device(windowSize.width()), device(windowSize.height())));
+    QRegion shape = windowShape(face, device(faceTop), QSize(device(windowSize.width()), device(windowSize.height())));
     for (const QRect& b : buttons)
         shape += QRectF(b.x() * m_ratio, b.y() * m_ratio, b.width() * m_ratio, b.height() * m_ratio).toAlignedRect();
     return shape;

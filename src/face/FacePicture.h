@@ -1,6 +1,7 @@
 #pragma once
 
 #include "face/art/FaceArt.h"
+#include "face/art/WindowShape.h"
 #include "face/geometry/HitMap.h"
 
 #include <QImage>
@@ -8,6 +9,8 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+
+#include <optional>
 
 class QObject;
 class QPainter;
@@ -46,14 +49,26 @@ public:
 
     // The face as shown: the picture with the pressed look laid over it.
     QImage shown() const;
-    // The face one window pixel per picture pixel, for a shape set in window pixels.
-    QImage inWindowPixels() const;
-    // On a screen whose device pixels are finer than the window's: the shape in device pixels of
-    // a window of windowSize whose face starts at faceTop, with the window buttons (window pixels)
-    // kept whole. Empty at ratio 1, where the window-pixel shape is exact.
-    QRegion deviceShape(int faceTop, QSize windowSize, const QList<QRect>& buttons) const;
+
+    // The shapes of a window of windowSize whose face starts at faceTop, with the window buttons
+    // (window pixels) kept whole: in window pixels, and, on a screen whose device pixels are finer
+    // than the window's, in device pixels (empty at ratio 1, where the window-pixel shape is
+    // exact). Nothing when they are the ones made last time; a packed face is unpacked once for
+    // both.
+    struct Shapes
+    {
+        QRegion window;
+        QRegion device;
+    };
+    std::optional<Shapes> changedShapes(int faceTop, QSize windowSize, const QList<QRect>& buttons);
+    // The window dropped its shape, or the face changed under it: the next shapes are made in full.
+    void forgetShapes() { m_shape.forget(); }
 
 private:
+    // The face one window pixel per picture pixel, for a shape set in window pixels.
+    QImage inWindowPixels(const QImage& face) const;
+    QRegion deviceShape(const QImage& face, int faceTop, QSize windowSize, const QList<QRect>& buttons) const;
+
     FaceArt m_art;
     QSize m_size;
     qreal m_ratio = 1.0;
@@ -62,6 +77,7 @@ private:
     QRect m_pressedArea;
     bool m_pressedLookPending = false;
     bool m_packPending = false;
+    WindowShapeKeeper m_shape;
 };
 
 } // namespace calc::face

@@ -21,7 +21,7 @@ PackedPicture PackedPicture::packed(const QImage& image)
     picture.m_size = image.size();
     picture.m_format = image.format();
     picture.m_ratio = image.devicePixelRatio();
-    const auto rowBytes = static_cast<qsizetype>(image.width()) * image.depth() / 8;
+    const qsizetype rowBytes = picture.m_rowBytes = static_cast<qsizetype>(image.width()) * image.depth() / 8;
     QByteArray rows;
     for (int top = 0; top < image.height(); top += kBandRows) {
         const int count = std::min(kBandRows, image.height() - top);
@@ -52,10 +52,9 @@ QImage PackedPicture::band(int index, QByteArray& storage) const
     storage = qUncompress(m_bands[static_cast<std::size_t>(index)]);
     const int top = index * kBandRows;
     const int count = std::min(kBandRows, m_size.height() - top);
-    const auto rowBytes = static_cast<qsizetype>(m_size.width()) * QImage::toPixelFormat(m_format).bitsPerPixel() / 8;
-    if (count <= 0 || storage.size() != rowBytes * count)
+    if (count <= 0 || storage.size() != m_rowBytes * count)
         return {}; // not a band packed here: drawn as nothing rather than misread
-    QImage rows(reinterpret_cast<const uchar*>(storage.constData()), m_size.width(), count, rowBytes, m_format);
+    QImage rows(reinterpret_cast<const uchar*>(storage.constData()), m_size.width(), count, m_rowBytes, m_format);
     rows.setDevicePixelRatio(m_ratio);
     return rows;
 }

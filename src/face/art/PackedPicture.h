@@ -55,6 +55,7 @@ private:
     QSize m_size;
     QImage::Format m_format = QImage::Format_Invalid;
     qreal m_ratio = 1.0;
+    qsizetype m_rowBytes = 0; // of a packed row: the pixels alone, no padding
 };
 
 } // namespace calc::face
