@@ -28,6 +28,7 @@ CalcProgram::CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, 
       m_keyboard(m_window, m_settings.store(), platform)
 {
     installQtTranslations();
+    m_window.keepDrawnFacesIn(folders.cacheFolder);
     m_calculator.clipboard() = input::ClipboardBridge(&platform);
     m_calculator.clipboard().setFocusWindow([this] { m_window.activateWindow(); });
     connectCalculatorToWindow();

@@ -55,6 +55,9 @@ public:
     // rectangle is shown (a translucent window shows its margin translucent with the rest).
     void setShapeMaskEnabled(bool enabled);
     bool shapeMaskEnabled() const { return m_shapeMaskEnabled; }
+    // Faces drawn at run time (the screen-height size, a screen of finer pixels) are kept in files
+    // in folder, so that a later start reads them back instead of drawing them.
+    void keepDrawnFacesIn(const std::filesystem::path& folder) { m_picture.keepDrawnFacesIn(folder); }
 
     // --- Layout
     // Lays the face out at a size (1..4) for a screen, in the form the options and the pointer

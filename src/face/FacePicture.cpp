@@ -11,6 +11,11 @@
 
 namespace calc::face {
 
+void FacePicture::keepDrawnFacesIn(std::filesystem::path folder)
+{
+    m_art.keepDrawnFacesIn(std::move(folder));
+}
+
 void FacePicture::drawFor(QSize faceSize, qreal ratio)
 {
     m_pressedLook = QImage();
@@ -18,7 +23,8 @@ void FacePicture::drawFor(QSize faceSize, qreal ratio)
         return; // a new layout of the same face
     m_size = faceSize;
     m_ratio = ratio;
-    m_face = PackedPicture(m_art.upAt(faceSize, ratio));
+    m_face = m_art.heldUpAt(faceSize, ratio);
+    m_face.holdUnpacked(); // read packed from its file: whole until the first paint is done
     m_pressedLookPending = !FaceArt::pressedLookReadyMade(faceSize, ratio);
     m_packPending = !FaceArt::upReadInPlace(faceSize, ratio);
 }
@@ -81,15 +87,22 @@ void FacePicture::prepareAfterPaint(QObject* context)
 {
     if (std::exchange(m_packPending, false)) {
         QTimer::singleShot(0, context, [this, size = m_size, ratio = m_ratio] {
-            if (size != m_size || ratio != m_ratio || m_face.isPacked())
+            if (size != m_size || ratio != m_ratio)
                 return; // drawn again meanwhile: its own paint packs it
-            m_face = PackedPicture::packed(m_face.unpacked());
+            if (m_face.isPacked())
+                m_face.dropUnpacked(); // read packed: its bands are ready
+            else
+                m_face = PackedPicture::packed(m_face.unpacked());
             platform::returnFreedMemory(); // the whole face is gone
         });
     }
-    if (std::exchange(m_pressedLookPending, false))
-        QTimer::singleShot(0, context,
-                           [this, size = m_size, ratio = m_ratio] { m_art.preparePressedLook(size, ratio); });
+    if (std::exchange(m_pressedLookPending, false)) {
+        QTimer::singleShot(0, context, [this, size = m_size, ratio = m_ratio] {
+            m_art.preparePressedLook(size, ratio);
+            if (size == m_size && ratio == m_ratio)
+                m_art.keepDrawnFace(size, ratio, m_face);
+        });
+    }
 }
 
 QImage FacePicture::shown() const
@@ -126,7 +139,7 @@ std::optional<FacePicture::Shapes> FacePicture::changedShapes(int faceTop, QSize
     // The window system takes the shape in window pixels scaled up, a step of several device
     // pixels at the body's edge: the face's own pixels give the finer one.
     Shapes shapes{*window, deviceShape(face, faceTop, windowSize, buttons)};
-    if (m_face.isPacked()) {
+    if (m_face.isHeldPacked()) {
         face = QImage();
         platform::returnFreedMemory(); // the unpacked copy is gone
     }

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QSize>
 
+#include <filesystem>
 #include <optional>
 
 class QObject;
@@ -23,6 +24,8 @@ namespace calc::face {
 class FacePicture
 {
 public:
+    // Keeps the faces drawn at run time in folder between runs (see DrawnFaceStore).
+    void keepDrawnFacesIn(std::filesystem::path folder);
     // Draws the face of a logical size for a ratio (the face already drawn for them is kept); the
     // pressed look is dropped.
     void drawFor(QSize faceSize, qreal ratio);
@@ -45,7 +48,7 @@ public:
     // drawn or unpacked at run time is packed in that moment too: it is shown whole first.
     void prepareAfterPaint(QObject* context);
     // Whether the face is held packed (see PackedPicture).
-    bool packed() const { return m_face.isPacked(); }
+    bool packed() const { return m_face.isHeldPacked(); }
 
     // The face as shown: the picture with the pressed look laid over it.
     QImage shown() const;

@@ -19,6 +19,10 @@ std::filesystem::path runningProgramFile();
 // absolute path, else the system's own known folder). Empty where the system has no such folder
 // (elsewhere the per-user folders are the XDG ones, found from the environment).
 std::filesystem::path roamingAppDataFolder();
+// The folder the system keeps for this user's programs on this machine alone, for what need not
+// follow the user (caches): on Windows the local application data (%LOCALAPPDATA% when it holds an
+// absolute path, else the system's own known folder). Empty elsewhere, as above.
+std::filesystem::path localAppDataFolder();
 
 // Whether text put on the clipboard can be read back at once in-process under the named Qt
 // platform plugin. Where the clipboard is a conversation between programs (X11), a text that did

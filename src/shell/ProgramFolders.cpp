@@ -25,18 +25,23 @@ std::filesystem::path baseFolder(const std::string& variable, const std::string&
 
 ProgramFolders::ProgramFolders(const std::filesystem::path& programDir)
     : program(programDir), settingsFile(programDir / "Sys" / "sys.ini"), logFile(programDir / "Sys" / "log.txt"),
-      soundFolder(programDir / "Sys" / "Sound"), helpFolder(programDir / "Help"), moduleFolder(programDir)
+      soundFolder(programDir / "Sys" / "Sound"), helpFolder(programDir / "Help"), moduleFolder(programDir),
+      cacheFolder(programDir / "Sys" / "Cache")
 {}
 
 ProgramFolders chooseProgramFolders(const FolderFacts& facts)
 {
     ProgramFolders folders(facts.programDir);
+    if (!facts.sysWritable)
+        folders.cacheFolder.clear(); // a copy beside the executable that keeps nothing makes no Sys
     if (!facts.appData.empty()) {
         if (facts.sysWritable || (!facts.sysExists && facts.programDirWritable))
             return folders;
         folders.perUser = true;
         folders.settingsFile = facts.appData / kUserFolderName / "sys.ini";
         folders.logFile = facts.appData / kUserFolderName / "log.txt";
+        if (!facts.localAppData.empty())
+            folders.cacheFolder = facts.localAppData / kUserFolderName / "Cache";
         return folders;
     }
     if (facts.sysWritable || (!facts.sysExists && !facts.installedData))
@@ -49,6 +54,8 @@ ProgramFolders chooseProgramFolders(const FolderFacts& facts)
     folders.perUser = true;
     folders.settingsFile = config / kUserFolderName / "sys.ini";
     folders.logFile = state / kUserFolderName / "log.txt";
+    if (const std::filesystem::path cache = baseFolder(facts.xdgCacheHome, facts.home, ".cache"); !cache.empty())
+        folders.cacheFolder = cache / kUserFolderName;
     if (facts.installedData) {
         const std::filesystem::path prefix = facts.programDir.parent_path();
         const std::filesystem::path data = prefix / "share" / "calc_tr48";
@@ -67,10 +74,12 @@ FolderFacts readFolderFacts(const std::filesystem::path& programDir)
     facts.sysWritable = facts.sysExists && platform::folderWritable(programDir / "Sys");
     facts.installedData = platform::entryExists(programDir.parent_path() / "share" / "calc_tr48");
     facts.appData = platform::roamingAppDataFolder();
+    facts.localAppData = platform::localAppDataFolder();
     // Asked only where it decides anything, as the answer is a probe file made in the folder.
     facts.programDirWritable = !facts.appData.empty() && !facts.sysExists && platform::folderWritable(programDir);
     facts.xdgConfigHome = platform::environmentValue("XDG_CONFIG_HOME");
     facts.xdgStateHome = platform::environmentValue("XDG_STATE_HOME");
+    facts.xdgCacheHome = platform::environmentValue("XDG_CACHE_HOME");
     facts.home = platform::environmentValue("HOME");
     return facts;
 }

@@ -25,6 +25,10 @@ struct ProgramFolders
     std::filesystem::path soundFolder;  // the key click waves
     std::filesystem::path helpFolder;
     std::filesystem::path moduleFolder; // the audio module
+    // Files the program makes again when they are missing (the faces drawn at run time): "Sys/Cache"
+    // beside the executable; per user the XDG cache folder, or the local (not roaming) application
+    // data on Windows. Made when first written; empty where nothing is to be kept.
+    std::filesystem::path cacheFolder;
     // The per-user layout: the folders of settingsFile and logFile are made when missing.
     bool perUser = false;
 };
@@ -48,14 +52,18 @@ struct FolderFacts
     // The system's roaming application-data folder: the per-user layout goes there instead of the
     // XDG folders. Set on Windows only; empty elsewhere.
     std::filesystem::path appData;
+    // The system's local application-data folder, for what need not follow the user (Windows only).
+    std::filesystem::path localAppData;
+    // $XDG_CACHE_HOME; empty when unset.
+    std::string xdgCacheHome;
 };
 
 // The layout beside the executable whenever its "Sys" folder is writable; otherwise, for an
 // installed copy or a read-only "Sys", the per-user one: with an application-data folder (Windows)
 // there, where a copy without "Sys" counts as installed when the user cannot write its folder;
-// else in $XDG_CONFIG_HOME or ~/.config and $XDG_STATE_HOME or ~/.local/state (a relative XDG
-// value is ignored, as the XDG rules say). A portable copy without "Sys" stays beside the
-// executable (it keeps nothing and says so), as does a copy with no home at all.
+// else in $XDG_CONFIG_HOME or ~/.config and $XDG_STATE_HOME or ~/.local/state, with the cache in
+// $XDG_CACHE_HOME or ~/.cache (a relative XDG value is ignored, as the XDG rules say). A portable copy without "Sys"
+// stays beside the executable (it keeps nothing and says so), as does a copy with no home at all.
 ProgramFolders chooseProgramFolders(const FolderFacts& facts);
 
 // What the choice depends on, read from the machine.

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace calc::face {
 
@@ -69,6 +70,40 @@ bool FaceArt::upReadInPlace(QSize size, qreal ratio)
 bool FaceArt::pressedLookReadyMade(QSize size, qreal ratio)
 {
     return ratio == 1.0 && prerendered::readInPlace(prerendered::Picture::FaceDown, size);
+}
+
+void FaceArt::keepDrawnFacesIn(std::filesystem::path folder)
+{
+    m_store = DrawnFaceStore(std::move(folder));
+    m_kept = {};
+}
+
+bool FaceArt::keptBetweenRuns(QSize size, qreal ratio)
+{
+    const bool madeAtBuildTime = ratio == 1.0 && prerendered::sizes(prerendered::Picture::FaceUp).contains(size);
+    return !madeAtBuildTime && !textsDrawnApart(deviceSize(size, ratio));
+}
+
+PackedPicture FaceArt::heldUpAt(QSize size, qreal ratio)
+{
+    if (m_store.keeps() && keptBetweenRuns(size, ratio)) {
+        if (std::optional<DrawnFaceStore::Face> face = m_store.load(deviceSize(size, ratio), ratio)) {
+            m_keyLooks = {size, ratio, std::move(face->keys)};
+            m_kept = {size, ratio};
+            return std::move(face->up);
+        }
+    }
+    return PackedPicture(upAt(size, ratio));
+}
+
+void FaceArt::keepDrawnFace(QSize size, qreal ratio, const PackedPicture& up)
+{
+    if (!m_store.keeps() || m_kept == std::pair(size, ratio) || !keptBetweenRuns(size, ratio) || !up.isPacked() ||
+        up.size() != deviceSize(size, ratio) || m_keyLooks.size != size || m_keyLooks.ratio != ratio ||
+        m_keyLooks.areas.empty())
+        return;
+    m_kept = {size, ratio}; // not tried again in this run when the file cannot be written
+    m_store.save({up, m_keyLooks.areas});
 }
 
 QSize FaceArt::deviceSize(QSize size, qreal ratio)
@@ -195,6 +230,7 @@ void FaceArt::clearCache()
 {
     m_cache.clear();
     m_keyLooks = {};
+    m_kept = {};
 }
 
 } // namespace calc::face

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "face/art/DrawnFaceStore.h"
 #include "face/art/PackedPicture.h"
 #include "face/geometry/FaceGeometry.h"
 
@@ -7,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <filesystem>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -65,6 +67,17 @@ public:
     QImage upAt(QSize size, qreal ratio);
     // Whether upAt gives the picture made at build time where it lies in the program's file.
     static bool upReadInPlace(QSize size, qreal ratio);
+
+    // Keeps the faces drawn at run time in folder between runs (see DrawnFaceStore); an empty path
+    // keeps none.
+    void keepDrawnFacesIn(std::filesystem::path folder);
+    // The face with every key up as the window holds it: upAt's picture, or, for a face drawn at run
+    // time, the packed face read back from its file, which brings the keys' pressed looks with it.
+    PackedPicture heldUpAt(QSize size, qreal ratio);
+    // Writes the face drawn at run time (up, packed) and its keys' pressed looks to its file for the
+    // next run, once both are ready. Nothing for a face made at build time, one read back from its
+    // file, or one whose texts are drawn with the system's fonts (which another run may not have).
+    void keepDrawnFace(QSize size, qreal ratio, const PackedPicture& up);
     // The pressed look of area (pixels of the face of that size and ratio, clipped to it): a
     // picture of the clipped area's size with the ratio as its device pixel ratio.
     QImage pressedLook(QSize size, qreal ratio, const QRect& area);
@@ -105,7 +118,13 @@ private:
     const QImage& picture(Look look, QSize size, qreal ratio = 1.0);
     static QImage makePicture(Look look, QSize size, qreal ratio);
 
+    // Whether the faces of this size and ratio are drawn from the artwork and may be kept in files.
+    static bool keptBetweenRuns(QSize size, qreal ratio);
+
     std::map<std::tuple<Look, int, int, qreal>, QImage> m_cache;
+    DrawnFaceStore m_store;
+    // The face whose file holds what this run has: read back, or written (or found unwritable).
+    std::pair<QSize, qreal> m_kept;
 
     // The pressed look of the keys of one face drawn at run time.
     struct KeyLooks

@@ -62,8 +62,9 @@ QImage IndicatorRenderer::draw(const IndicatorValue& value, int size, int screen
     }
     size = clampSize(size);
     const int strip = std::min(size, DigitStrips::kStripCount);
-    // In size 4 the size-3 picture is the working picture, scaled at the end.
-    QImage& work = m_shown[at(strip)];
+    // In size 4 the size-3 picture is the working picture, scaled at the end and not kept.
+    QImage scratch;
+    QImage& work = size < 4 ? m_shown[at(strip)] : scratch;
     if (inactiveSegments) {
         work = inactiveBackground(strip).copy();
     } else {

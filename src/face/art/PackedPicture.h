@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QDataStream;
 class QPainter;
 
 namespace calc::face {
@@ -43,6 +44,21 @@ public:
     // The whole picture.
     QImage unpacked() const;
 
+    // Keeps the whole picture unpacked beside the bands until dropUnpacked(): a picture read packed
+    // from a file is shown whole first, and the first paint and the window's shape then read it
+    // without unpacking every band twice.
+    void holdUnpacked();
+    void dropUnpacked();
+    // Packed, with no whole copy held beside the bands.
+    bool isHeldPacked() const { return isPacked() && m_plain.isNull(); }
+
+    // The packed picture as readFrom takes it back (a plain picture is packed first).
+    void writeTo(QDataStream& out) const;
+    // A picture writeTo wrote: packed, or null when the stream holds none (its sizes, format and
+    // bands do not fit together). The bands' data is not unpacked here: whoever keeps the picture
+    // in a file checks the file is whole.
+    static PackedPicture readFrom(QDataStream& in);
+
 private:
     // Rows per band: small enough that a key's paint unpacks little more than the key.
     static constexpr int kBandRows = 16;
@@ -50,7 +66,7 @@ private:
     // One band's rows, in `storage`, as a picture that uses that memory.
     QImage band(int index, QByteArray& storage) const;
 
-    QImage m_plain;
+    QImage m_plain; // the picture held as it is, or unpacked beside the bands for a while
     std::vector<QByteArray> m_bands;
     QSize m_size;
     QImage::Format m_format = QImage::Format_Invalid;

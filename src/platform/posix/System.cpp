@@ -34,6 +34,11 @@ std::filesystem::path roamingAppDataFolder()
     return {};
 }
 
+std::filesystem::path localAppDataFolder()
+{
+    return {};
+}
+
 bool clipboardReadsBackAtOnce(std::string_view guiPlatformName)
 {
     // Under X11 a failed set shows only as the program not owning the clipboard; elsewhere the

@@ -38,21 +38,35 @@ std::filesystem::path runningProgramFile()
     }
 }
 
-std::filesystem::path roamingAppDataFolder()
+namespace {
+
+// An application-data folder: the variable first, as the XDG variables are read elsewhere:
+// whoever moved it meant it. Wide calls throughout (environmentValue reads the wide environment):
+// a Russian user's profile folder is not in the ANSI code page's reach.
+std::filesystem::path applicationDataFolder(const char* variable, const KNOWNFOLDERID& known)
 {
-    // The variable first, as the XDG variables are read elsewhere: whoever moved it meant it. Wide
-    // calls throughout (environmentValue reads the wide environment): a Russian user's profile
-    // folder is not in the ANSI code page's reach.
-    const std::string variable = environmentValue("APPDATA");
-    const std::filesystem::path fromVariable(std::u8string(variable.begin(), variable.end()));
+    const std::string value = environmentValue(variable);
+    const std::filesystem::path fromVariable(std::u8string(value.begin(), value.end()));
     if (fromVariable.is_absolute())
         return fromVariable;
-    PWSTR known = nullptr;
+    PWSTR found = nullptr;
     std::filesystem::path folder;
-    if (::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &known) == S_OK)
-        folder = std::filesystem::path(std::wstring(known));
-    ::CoTaskMemFree(known);
+    if (::SHGetKnownFolderPath(known, KF_FLAG_DEFAULT, nullptr, &found) == S_OK)
+        folder = std::filesystem::path(std::wstring(found));
+    ::CoTaskMemFree(found);
     return folder.is_absolute() ? folder : std::filesystem::path();
+}
+
+} // namespace
+
+std::filesystem::path roamingAppDataFolder()
+{
+    return applicationDataFolder("APPDATA", FOLDERID_RoamingAppData);
+}
+
+std::filesystem::path localAppDataFolder()
+{
+    return applicationDataFolder("LOCALAPPDATA", FOLDERID_LocalAppData);
 }
 
 bool clipboardReadsBackAtOnce(std::string_view)

@@ -29,27 +29,38 @@ TEST(System, TheRunningProgramIsThisTestsFileWithLinksResolved)
     EXPECT_EQ(file, std::filesystem::canonical(::testing::internal::GetArgvs().at(0)));
 }
 
-// Windows: %APPDATA% as the user's environment has it (a Russian profile's folder in Cyrillic),
-// else the system's known folder; elsewhere there is no such folder.
-TEST(System, TheRoamingApplicationDataIsTheVariableElseTheSystemsFolder)
+// Windows: %APPDATA% and %LOCALAPPDATA% as the user's environment has them (a Russian profile's
+// folder in Cyrillic), else the system's known folders; elsewhere there are no such folders.
+TEST(System, TheApplicationDataFoldersAreTheVariablesElseTheSystemsFolders)
 {
-    const std::string cyrillic = test::kWindows ? "C:\\Users\\Иванов\\AppData\\Roaming" : "/home/Иванов/.config";
+    struct Folder
     {
-        test::ScopedEnvironment appData("APPDATA", cyrillic);
-        if (!test::kWindows) {
-            EXPECT_TRUE(roamingAppDataFolder().empty()) << "the XDG folders serve instead";
-            return;
+        const char* variable;
+        std::filesystem::path (*find)();
+        const char* systemsName;
+    };
+    for (const Folder& f :
+         {Folder{"APPDATA", roamingAppDataFolder, "Roaming"}, Folder{"LOCALAPPDATA", localAppDataFolder, "Local"}}) {
+        SCOPED_TRACE(f.variable);
+        const std::string cyrillic =
+            std::string(test::kWindows ? "C:\\Users\\Иванов\\AppData\\" : "/home/Иванов/") + f.systemsName;
+        {
+            test::ScopedEnvironment set(f.variable, cyrillic);
+            if (!test::kWindows) {
+                EXPECT_TRUE(f.find().empty()) << "the XDG folders serve instead";
+                continue;
+            }
+            EXPECT_TRUE(f.find() == std::filesystem::path(u8"C:\\Users\\Иванов\\AppData\\") / f.systemsName);
         }
-        EXPECT_TRUE(roamingAppDataFolder() == std::filesystem::path(u8"C:\\Users\\Иванов\\AppData\\Roaming"));
+        for (const std::string& unusable : {std::string(), std::string("AppData\\") + f.systemsName}) {
+            test::ScopedEnvironment set(f.variable, unusable);
+            const std::filesystem::path folder = f.find();
+            EXPECT_TRUE(folder.is_absolute()) << "'" << unusable << "'";
+            EXPECT_EQ(folder.filename().string(), f.systemsName) << "'" << unusable << "'";
+        }
+        test::ScopedEnvironment unset(f.variable, std::nullopt);
+        EXPECT_TRUE(f.find().is_absolute());
     }
-    for (const char* unusable : {"", "AppData\\Roaming"}) {
-        test::ScopedEnvironment appData("APPDATA", unusable);
-        const std::filesystem::path folder = roamingAppDataFolder();
-        EXPECT_TRUE(folder.is_absolute()) << "'" << unusable << "'";
-        EXPECT_NE(folder.wstring().find(L"Roaming"), std::wstring::npos) << "'" << unusable << "'";
-    }
-    test::ScopedEnvironment unset("APPDATA", std::nullopt);
-    EXPECT_TRUE(roamingAppDataFolder().is_absolute());
 }
 
 } // namespace

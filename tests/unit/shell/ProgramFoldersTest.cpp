@@ -33,6 +33,7 @@ struct FolderCase
     const char* sounds;
     const char* help;
     const char* module;
+    const char* cache; // "" where nothing is kept
 };
 
 // The table's absolute paths are POSIX ones; on Windows they get a drive, without which they are
@@ -43,7 +44,7 @@ std::string onThisSystem(std::string path)
 }
 
 FolderFacts facts(bool sysWritable, bool installed, std::string config, std::string state, std::string home,
-                  bool sysExists = true)
+                  bool sysExists = true, std::string cache = "")
 {
     return {onThisSystem("/opt/calc/bin"),
             sysExists,
@@ -53,7 +54,9 @@ FolderFacts facts(bool sysWritable, bool installed, std::string config, std::str
             onThisSystem(std::move(state)),
             onThisSystem(std::move(home)),
             false,
-            {}};
+            {},
+            {},
+            onThisSystem(std::move(cache))};
 }
 
 // Where the system has a roaming application-data folder (Windows). The XDG variables and a
@@ -63,6 +66,8 @@ FolderFacts windowsFacts(bool sysExists, bool sysWritable, bool programDirWritab
     FolderFacts f = facts(sysWritable, true, "/x/config", "/x/state", "/home/u", sysExists);
     f.programDirWritable = programDirWritable;
     f.appData = onThisSystem("/Users/u/AppData/Roaming");
+    f.localAppData = onThisSystem("/Users/u/AppData/Local");
+    f.xdgCacheHome = "/x/cache";
     return f;
 }
 
@@ -71,53 +76,57 @@ TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironme
     const std::vector<FolderCase> cases = {
         {"a writable Sys keeps everything beside the program, whatever the environment",
          facts(true, true, "/x/config", "/x/state", "/home/u"), false, "/opt/calc/bin/Sys/sys.ini",
-         "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+         "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin",
+         "/opt/calc/bin/Sys/Cache"},
         {"installed (no Sys beside the program), XDG folders set",
-         facts(false, true, "/x/config", "/x/state", "/home/u", false), true, "/x/config/Calc_TR48/sys.ini",
+         facts(false, true, "/x/config", "/x/state", "/home/u", false, "/x/cache"), true, "/x/config/Calc_TR48/sys.ini",
          "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help",
-         "/opt/calc/lib/calc_tr48"},
+         "/opt/calc/lib/calc_tr48", "/x/cache/Calc_TR48"},
         {"installed with a read-only Sys", facts(false, true, "/x/config", "/x/state", "/home/u"), true,
          "/x/config/Calc_TR48/sys.ini", "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound",
-         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48", "/home/u/.cache/Calc_TR48"},
         {"installed, XDG folders unset: the usual ones under home", facts(false, true, "", "", "/home/u"), true,
          "/home/u/.config/Calc_TR48/sys.ini", "/home/u/.local/state/Calc_TR48/log.txt",
-         "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
-        {"relative XDG values are ignored", facts(false, true, "rel/config", "state", "/home/u"), true,
+         "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48",
+         "/home/u/.cache/Calc_TR48"},
+        {"relative XDG values are ignored", facts(false, true, "rel/config", "state", "/home/u", true, "cache"), true,
          "/home/u/.config/Calc_TR48/sys.ini", "/home/u/.local/state/Calc_TR48/log.txt",
-         "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+         "/opt/calc/share/calc_tr48/Sys/Sound", "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48",
+         "/home/u/.cache/Calc_TR48"},
         {"one XDG folder set, the other from home", facts(false, true, "", "/x/state", "/home/u"), true,
          "/home/u/.config/Calc_TR48/sys.ini", "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound",
-         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48", "/home/u/.cache/Calc_TR48"},
         {"a read-only portable copy: the user's settings, the program's own data",
          facts(false, false, "", "", "/home/u"), true, "/home/u/.config/Calc_TR48/sys.ini",
-         "/home/u/.local/state/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+         "/home/u/.local/state/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin",
+         "/home/u/.cache/Calc_TR48"},
         {"a portable copy without Sys stays beside the program", facts(false, false, "", "", "/home/u", false), false,
          "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
-         "/opt/calc/bin"},
+         "/opt/calc/bin", ""},
         {"no home and no XDG folders: nowhere better than beside the program", facts(false, true, "", "", ""), false,
          "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
-         "/opt/calc/bin"},
+         "/opt/calc/bin", ""},
         {"XDG folders without home", facts(false, true, "/x/config", "/x/state", ""), true,
          "/x/config/Calc_TR48/sys.ini", "/x/state/Calc_TR48/log.txt", "/opt/calc/share/calc_tr48/Sys/Sound",
-         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48"},
+         "/opt/calc/share/calc_tr48/Help", "/opt/calc/lib/calc_tr48", ""},
         {"Windows: a portable copy with a writable Sys keeps everything beside the program",
          windowsFacts(true, true, true), false, "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt",
-         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin", "/opt/calc/bin/Sys/Cache"},
         {"Windows: installed (Program Files, Sys read-only): settings and log in the application data, the "
          "rest beside the program",
          windowsFacts(true, false, false), true, "/Users/u/AppData/Roaming/Calc_TR48/sys.ini",
-         "/Users/u/AppData/Roaming/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
-         "/opt/calc/bin"},
+         "/Users/u/AppData/Roaming/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin",
+         "/Users/u/AppData/Local/Calc_TR48/Cache"},
         {"Windows: a read-only Sys in a folder the user may write still keeps nothing there",
          windowsFacts(true, false, true), true, "/Users/u/AppData/Roaming/Calc_TR48/sys.ini",
-         "/Users/u/AppData/Roaming/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help",
-         "/opt/calc/bin"},
+         "/Users/u/AppData/Roaming/Calc_TR48/log.txt", "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin",
+         "/Users/u/AppData/Local/Calc_TR48/Cache"},
         {"Windows: installed without Sys in a folder the user may not write", windowsFacts(false, false, false), true,
          "/Users/u/AppData/Roaming/Calc_TR48/sys.ini", "/Users/u/AppData/Roaming/Calc_TR48/log.txt",
-         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin", "/Users/u/AppData/Local/Calc_TR48/Cache"},
         {"Windows: a portable copy without Sys in the user's own folder stays beside the program",
          windowsFacts(false, false, true), false, "/opt/calc/bin/Sys/sys.ini", "/opt/calc/bin/Sys/log.txt",
-         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin"},
+         "/opt/calc/bin/Sys/Sound", "/opt/calc/bin/Help", "/opt/calc/bin", ""},
     };
     for (const FolderCase& c : cases) {
         const ProgramFolders f = chooseProgramFolders(c.facts);
@@ -128,6 +137,7 @@ TEST(ProgramFolders, TheLayoutFollowsTheSysFolderTheInstalledDataAndTheEnvironme
         EXPECT_EQ(f.soundFolder, fs::path(onThisSystem(c.sounds))) << c.what;
         EXPECT_EQ(f.helpFolder, fs::path(onThisSystem(c.help))) << c.what;
         EXPECT_EQ(f.moduleFolder, fs::path(onThisSystem(c.module))) << c.what;
+        EXPECT_EQ(f.cacheFolder, fs::path(onThisSystem(c.cache))) << c.what;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -248,6 +249,48 @@ TEST_F(ProgramOnScreen, ALostDisplayEndsTheProgramWithTheSave)
 
 // A program folder whose name is bytes that are not text (Linux allows any but "/" and NUL),
 // started through a link with a plain name, from a working folder that has a "Sys" of its own.
+// The screen-height face is drawn at the first start only: it is kept in Sys/Cache, and the next
+// start shows it from there, the same pixels, without loading the vector renderer.
+TEST_F(ProgramOnScreen, TheScreenHeightFaceIsDrawnOnceAndReadBackAtTheNextStart)
+{
+    putSettings({{"Size1", "0"}, {"Size2", "0"}, {"Size3", "0"}, {"Size4", "1"}});
+    const QDir cache(m_folder.programDir() + QStringLiteral("/Sys/Cache"));
+    const auto keptFaces = [&] { return cache.entryList({QStringLiteral("face-*.bin")}, QDir::Files).size(); };
+    const auto rendererLoaded = [](const test::Copy& copy) {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(copy.pid()));
+        EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+        return maps.readAll().contains("libQt6Svg");
+    };
+    // The window's pixels as the screen shows them.
+    const auto shot = [&](const QString& window, const QString& name) {
+        const QString file = m_folder.scratchPath() + QLatin1Char('/') + name;
+        runTool(QStringLiteral("import"), {QStringLiteral("-window"), window, file});
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    };
+
+    ASSERT_EQ(keptFaces(), 0);
+    auto first = startCopy();
+    const QString drawnWindow = first->waitForWindow();
+    ASSERT_FALSE(drawnWindow.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return keptFaces() == 1; })) << "the drawn face was not kept";
+    ASSERT_TRUE(first->waitUntilQuiet(500));
+    EXPECT_TRUE(rendererLoaded(*first)) << "the first start draws the face";
+    const QImage drawn = shot(drawnWindow, QStringLiteral("drawn.png"));
+    ASSERT_FALSE(drawn.isNull());
+    ASSERT_TRUE(first->end(SIGTERM));
+
+    auto second = startCopy();
+    const QString readWindow = second->waitForWindow();
+    ASSERT_FALSE(readWindow.isEmpty());
+    ASSERT_TRUE(second->waitUntilQuiet(500));
+    EXPECT_FALSE(rendererLoaded(*second)) << "the kept face was drawn again";
+    for (const char* value : {"X", "Y", "WIDTH", "HEIGHT"})
+        EXPECT_EQ(geometryOf(readWindow)[QLatin1String(value)], geometryOf(drawnWindow)[QLatin1String(value)]) << value;
+    EXPECT_TRUE(shot(readWindow, QStringLiteral("read.png")) == drawn) << "the kept face shows other pixels";
+    EXPECT_EQ(keptFaces(), 1);
+    ASSERT_TRUE(second->end(SIGTERM));
+}
+
 TEST_F(ProgramOnScreen, AProgramFolderNamedWithBytesThatAreNotTextKeepsItsOwnFiles)
 {
     namespace fs = std::filesystem;
