@@ -10,7 +10,9 @@ in each mode (its sys.ini written for the mode first) and the minimal window bes
 each, in turn. For each start it measures the time from exec to the mapping of the window, the
 CPU time the process has used by then (all its threads), its resident memory one second later
 and the time from SIGTERM to the end of the process. It prints the medians and, for the time
-figures, the ratio to the minimal window's medians of the same run. With size 4 among the modes,
+figures, the ratio to the minimal window's medians of the same run. A face drawn at run time (size
+4) is kept in Sys/Cache by the first start and read back by the next ones: "size 4" is such a next
+start, "size 4 (first start)" one with that folder emptied first. With size 4 among the modes,
 the minimal window is also started at the size the calculator takes there: the memory of a window
 buffer that large, without anything else of the calculator.
 
@@ -37,6 +39,7 @@ import argparse
 import ctypes
 import os
 import select
+import shutil
 import signal
 import statistics
 import struct
@@ -66,8 +69,12 @@ MODES = [
     ("optimal preset", OPTIMAL),
     ("size 3", {"Size2": "0", "Size3": "1"}),
     ("size 4", {"Size2": "0", "Size4": "1"}),
+    ("size 4 (first start)", {"Size2": "0", "Size4": "1"}),
     ("ShowBtnF", {"ShowBtnF": "1"}),
 ]
+# Modes started with no face kept from an earlier start (Sys/Cache emptied before each): the face
+# is drawn, and kept for the next start.
+FIRST_STARTS = {"size 4 (first start)"}
 MINIMAL = "minimal Qt window"
 # The minimal window as large as the calculator at size 4: the window buffer alone of that size.
 MINIMAL_LARGE = "minimal Qt window, size 4's size"
@@ -378,6 +385,13 @@ def put(path, data):
         f.write(data)
 
 
+def prepare(name, ini, files):
+    """The mode's sys.ini, and for a first start no face kept from before."""
+    put(ini, files[name])
+    if name in FIRST_STARTS:
+        shutil.rmtree(os.path.join(os.path.dirname(ini), "Cache"), ignore_errors=True)
+
+
 def large_file_runs(watch, calculator, env, mib, runs):
     """The calculator with a huge settings file, then with a huge log file."""
     sys_dir = os.path.join(os.path.dirname(calculator), "Sys")
@@ -443,7 +457,7 @@ def main():
             results[MINIMAL_LARGE] = []
         for _ in range(args.runs):
             for name, _ in MODES:
-                put(ini, files[name])
+                prepare(name, ini, files)
                 results[name].append(one_run(watch, calculator, env))
             results[MINIMAL].append(one_run(watch, minimal, env))
             if large_env:
@@ -451,7 +465,7 @@ def main():
         wakeups = {}
         if args.idle_seconds > 0:
             for name, _ in MODES:
-                put(ini, files[name])
+                prepare(name, ini, files)
                 wakeups[name] = idle_wakeups(watch, calculator, env, pointer, args.idle_seconds)
             wakeups[MINIMAL] = idle_wakeups(watch, minimal, env, pointer, args.idle_seconds)
         latencies = {}
