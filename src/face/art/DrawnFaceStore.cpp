@@ -49,7 +49,8 @@ QByteArray faceBytes(const DrawnFaceStore::Face& face)
         out << area;
         look.writeTo(out);
     }
-    return bytes + QCryptographicHash::hash(bytes, kDigest);
+    bytes += QCryptographicHash::hash(bytes, kDigest);
+    return bytes;
 }
 
 std::optional<DrawnFaceStore::Face> faceFrom(const QByteArray& bytes, QSize pixels, qreal ratio)

@@ -104,6 +104,7 @@ void FaceArt::keepDrawnFace(QSize size, qreal ratio, const PackedPicture& up)
         return;
     m_kept = {size, ratio}; // not tried again in this run when the file cannot be written
     m_store.save({up, m_keyLooks.areas});
+    platform::returnFreedMemory(); // the file's bytes were made in memory first
 }
 
 QSize FaceArt::deviceSize(QSize size, qreal ratio)
