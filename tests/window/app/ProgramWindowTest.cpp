@@ -268,6 +268,28 @@ TEST_F(ProgramOnScreen, TheScreenHeightFaceIsDrawnOnceAndReadBackAtTheNextStart)
         return QImage(file).convertToFormat(QImage::Format_RGB32);
     };
 
+    // Where the pixels of two shots differ, for the failure's message.
+    const auto differences = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size())
+            return QStringLiteral("sizes differ");
+        int count = 0;
+        QRect where;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) {
+                    ++count;
+                    where |= QRect(x, y, 1, 1);
+                }
+        return QStringLiteral("%1 pixels in %2x%3+%4+%5")
+            .arg(count)
+            .arg(where.width())
+            .arg(where.height())
+            .arg(where.x())
+            .arg(where.y());
+    };
+
+    // The pointer well off the window: no hover or tooltip in either shot.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("10000"), QStringLiteral("10000")});
     ASSERT_EQ(keptFaces(), 0);
     auto first = startCopy();
     const QString drawnWindow = first->waitForWindow();
@@ -277,6 +299,7 @@ TEST_F(ProgramOnScreen, TheScreenHeightFaceIsDrawnOnceAndReadBackAtTheNextStart)
     EXPECT_TRUE(rendererLoaded(*first)) << "the first start draws the face";
     const QImage drawn = shot(drawnWindow, QStringLiteral("drawn.png"));
     ASSERT_FALSE(drawn.isNull());
+    auto drawnPlace = geometryOf(drawnWindow);
     ASSERT_TRUE(first->end(SIGTERM));
 
     auto second = startCopy();
@@ -285,8 +308,9 @@ TEST_F(ProgramOnScreen, TheScreenHeightFaceIsDrawnOnceAndReadBackAtTheNextStart)
     ASSERT_TRUE(second->waitUntilQuiet(500));
     EXPECT_FALSE(rendererLoaded(*second)) << "the kept face was drawn again";
     for (const char* value : {"X", "Y", "WIDTH", "HEIGHT"})
-        EXPECT_EQ(geometryOf(readWindow)[QLatin1String(value)], geometryOf(drawnWindow)[QLatin1String(value)]) << value;
-    EXPECT_TRUE(shot(readWindow, QStringLiteral("read.png")) == drawn) << "the kept face shows other pixels";
+        EXPECT_EQ(geometryOf(readWindow)[QLatin1String(value)], drawnPlace[QLatin1String(value)]) << value;
+    const QImage read = shot(readWindow, QStringLiteral("read.png"));
+    EXPECT_TRUE(read == drawn) << "the kept face shows other pixels: " << differences(read, drawn).toStdString();
     EXPECT_EQ(keptFaces(), 1);
     ASSERT_TRUE(second->end(SIGTERM));
 }
