@@ -1,9 +1,8 @@
 // The yardstick of the start-up benchmark: a Qt Widgets window that only shows itself, of the
 // calculator's default size (or of WIDTHxHEIGHT given in BENCH_WINDOW_SIZE, for a window buffer
 // as large as the calculator's at another size) and as frameless as the calculator, built with
-// the same flags. It
-// watches the system's requests to end the program as the calculator does, so that both pay for
-// the same set-up and end the same way on SIGTERM.
+// the same flags. It watches the system's requests to end the program as the calculator does, so
+// that both pay for the same set-up and end the same way on SIGTERM.
 #include "platform/TerminationSignals.h"
 #include "platform/Waiting.h"
 

@@ -15,8 +15,8 @@
 namespace calc {
 
 CalcProgram::CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, platform::Platform& platform)
-    : m_platform(platform), m_calculator(folders), m_window(m_calculator.logView()), m_controller(m_window, platform),
-      m_look(m_window, platform), m_numLock(platform),
+    : m_platform(platform), m_calculator(folders), m_window(m_calculator.logView(), folders.cacheFolder),
+      m_controller(m_window, platform), m_look(m_window, platform), m_numLock(platform),
       m_keySound(soundBackendFile(folders.moduleFolder), [&messages](const std::string& text) { messages.show(text); }),
       m_settings(folders, SettingsTargets{m_calculator, m_window, m_controller, m_look, m_numLock, m_keySound, messages,
                                           platform}),
@@ -28,7 +28,6 @@ CalcProgram::CalcProgram(const ProgramFolders& folders, MessageBoxes& messages, 
       m_keyboard(m_window, m_settings.store(), platform)
 {
     installQtTranslations();
-    m_window.keepDrawnFacesIn(folders.cacheFolder);
     m_calculator.clipboard() = input::ClipboardBridge(&platform);
     m_calculator.clipboard().setFocusWindow([this] { m_window.activateWindow(); });
     connectCalculatorToWindow();

@@ -28,9 +28,10 @@ QRect primaryScreenGeometry()
 
 } // namespace
 
-CalcWindow::CalcWindow(LogViewModel& logView, QWidget* parent)
+CalcWindow::CalcWindow(LogViewModel& logView, const std::filesystem::path& drawnFaces, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_logView(logView), m_overlay(*this, logView)
 {
+    m_picture.keepDrawnFacesIn(drawnFaces);
     setObjectName(QStringLiteral("calculatorWindow"));
     setWindowTitle(QStringLiteral("Calc_TR48"));
     setWindowIcon(art::appIcon());

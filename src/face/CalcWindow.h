@@ -34,8 +34,9 @@ class CalcWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The log panel on the face shows this view of the log, which outlives the window.
-    explicit CalcWindow(LogViewModel& logView, QWidget* parent = nullptr);
+    // The log panel on the face shows this view of the log, which outlives the window. Faces drawn at
+    // run time are kept in drawnFaces between runs (see DrawnFaceStore; empty: none are kept).
+    explicit CalcWindow(LogViewModel& logView, const std::filesystem::path& drawnFaces = {}, QWidget* parent = nullptr);
 
     // --- What the window shows
     void showIndicator(const IndicatorValue& value);
@@ -55,9 +56,6 @@ public:
     // rectangle is shown (a translucent window shows its margin translucent with the rest).
     void setShapeMaskEnabled(bool enabled);
     bool shapeMaskEnabled() const { return m_shapeMaskEnabled; }
-    // Faces drawn at run time (the screen-height size, a screen of finer pixels) are kept in files
-    // in folder, so that a later start reads them back instead of drawing them.
-    void keepDrawnFacesIn(const std::filesystem::path& folder) { m_picture.keepDrawnFacesIn(folder); }
 
     // --- Layout
     // Lays the face out at a size (1..4) for a screen, in the form the options and the pointer

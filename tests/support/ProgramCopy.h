@@ -46,6 +46,13 @@ public:
     QProcess& process() { return m_process; }
     qint64 pid() const { return m_pid; }
 
+    // The files mapped into the copy (its libraries among them), as /proc lists them.
+    QString maps() const
+    {
+        QFile f(QStringLiteral("/proc/%1/maps").arg(m_pid));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
     // The first visible window of this copy whose name matches, or the empty text.
     QString visibleWindow(const QString& namePattern = QStringLiteral("^Calc_TR48$")) const
     {

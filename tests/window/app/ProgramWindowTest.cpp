@@ -257,9 +257,9 @@ TEST_F(ProgramOnScreen, TheScreenHeightFaceIsDrawnOnceAndReadBackAtTheNextStart)
     const QDir cache(m_folder.programDir() + QStringLiteral("/Sys/Cache"));
     const auto keptFaces = [&] { return cache.entryList({QStringLiteral("face-*.bin")}, QDir::Files).size(); };
     const auto rendererLoaded = [](const test::Copy& copy) {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(copy.pid()));
-        EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
-        return maps.readAll().contains("libQt6Svg");
+        const QString mapped = copy.maps();
+        EXPECT_FALSE(mapped.isEmpty());
+        return mapped.contains(QStringLiteral("libQt6Svg"));
     };
     // The window's pixels as the screen shows them.
     const auto shot = [&](const QString& window, const QString& name) {

@@ -110,11 +110,7 @@ protected:
         return m_pulse.stopRecording();
     }
 
-    QString maps()
-    {
-        QFile f(QStringLiteral("/proc/%1/maps").arg(m_copy->pid()));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString maps() { return m_copy->maps(); }
 
     // The audio libraries mapped into the program, by the names they are looked for with.
     QStringList audioLibrariesMapped(bool withSvg = false)
